@@ -1,0 +1,19 @@
+#include "DlgOption.h"
+
+DlgOption::DlgOption(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DlgOption)
+{
+    ui->setupUi(this);
+    connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+DlgOption::~DlgOption()
+{
+    delete ui;
+}
+
+void DlgOption::on_cbInfinite_toggled(bool checked)
+{
+    ui->spinSamplePoints->setEnabled(!checked);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "DMMData.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QWidget>
+
+struct Column;
+class DataModel;
+class MyDMM;
+class QCPGraph;
+class QCPItemText;
+class QCPItemTracer;
+class QCustomPlot;
+class QMouseEvent;
+class QTableView;
+class QWheelEvent;
+
+namespace Ui {
+class TemplateWindow;
+}
+
+// The program's only window: toolbar, reading panel, live and stored tables, time chart.
+// Owns the instrument link and one live and one stored table model per mode.
+class TemplateWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TemplateWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~TemplateWindow() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    // Toolbar and context-menu actions, connected by name by the form.
+    void on_actionStart_triggered();
+    void on_actionPause_triggered(bool checked);
+    void on_actionOptions_triggered();
+    void on_actionClear_triggered();
+    void on_actionExport_triggered();
+    void on_actionClose_triggered();
+    void on_actionSaveImage_triggered();
+    void on_actionHelp_triggered();
+
+    // The instrument link.
+    void updateLiveData(QSharedPointer<DMMData> data);
+    void updateStoreData(QSharedPointer<DMMData> data);
+    void communicationTimeout();
+    void dmmOpened();
+    void dmmClosed();
+
+    // The time chart.
+    void plot1SelectionChangedByUser();
+    void plot1MousePress(QMouseEvent *event);
+    void plot1MouseWheel(QWheelEvent *event);
+    void plot1MouseMove(QMouseEvent *event);
+    void plot1MouseDoubleClick(QMouseEvent *event);
+
+    // Stored-mode buttons and the Live/Stored pages.
+    void btnStoredModeClicked(bool checked);
+    void btnStoredModeClicked();
+    void on_tabWgTV_currentChanged(int index);
+
+private:
+    void initObject();
+    void initWidget();
+    void initConnection();
+    void initAction();
+    void initPlot();
+
+    void loadSetting();
+    void saveSetting();
+
+    void changeLiveDataMode(DMMData::DataMode mode, bool force);
+    void changeStoredDataMode(DMMData::DataMode mode, bool force);
+    void bindModel(QTableView *view, DataModel *model);
+
+    void updateDataToDisplay(QSharedPointer<DMMData> data);
+    void updateLiveDataToTableView(QSharedPointer<DMMData> data);
+    void updateStoredDataToTableView(QSharedPointer<DMMData> data);
+    void addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph);
+    void updateDataToPlot(QSharedPointer<DMMData> data);
+    void updatePlot1();
+    void resetPlot();
+
+    Ui::TemplateWindow *ui;
+    MyDMM *m_dmm = nullptr;
+    QList<DataModel *> m_liveModels;
+    QList<QCustomPlot *> m_plots;
+    DMMData::DataMode m_liveMode;
+    DataModel *m_liveModel = nullptr;
+    DMMData::DataMode m_storedMode;
+    QList<DataModel *> m_storedModels;
+    DataModel *m_storedModel = nullptr;
+    int m_samplePoints = -1;
+    int m_sampleInterval = 0;
+    QString m_language;
+    bool m_recordAtTesttime = false;
+    bool m_paused = false;
+    bool m_sampleDue = false;
+    int m_timerId = 0;
+    QCPGraph *m_selectedGraph = nullptr;
+    QCPItemTracer *m_tracer = nullptr;
+    QCPItemText *m_tracerText = nullptr;
+    double m_visiblePoints = 100.0;
+    bool m_liveShown = true;
+
+    // One descriptor list per mode, shared by the live and the stored model of that mode.
+    QList<QList<Column *>> m_columns;
+};

@@ -1,0 +1,192 @@
+#include "DeviceRegistry.h"
+
+namespace VirtualInstrument {
+
+namespace {
+const char demoPath[] = ":/virtual-instrument/scenarios/demo.scn";
+constexpr int maxKeptWrites = 10000;
+} // namespace
+
+DeviceRegistry &DeviceRegistry::instance()
+{
+    static DeviceRegistry registry;
+    return registry;
+}
+
+DeviceRegistry::DeviceRegistry() = default;
+
+QByteArray DeviceRegistry::pathOf(int index)
+{
+    return QByteArray("virtual-instrument-") + QByteArray::number(index + 1);
+}
+
+QByteArray DeviceRegistry::otherPath()
+{
+    return QByteArrayLiteral("virtual-keyboard");
+}
+
+std::vector<DeviceEntry> DeviceRegistry::devices() const
+{
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        count = m_count;
+    }
+    DeviceEntry other;
+    other.path = otherPath();
+    other.vendorId = otherVendorId;
+    other.productId = otherProductId;
+    other.releaseNumber = 0x0100;
+    other.usagePage = 0x01;
+    other.usage = 0x06;
+    other.manufacturer = L"Virtual devices";
+    other.product = L"Virtual keyboard";
+    other.serialNumber = L"KB-0001";
+
+    // The unrelated device sits between the instruments, so a filter that only skips
+    // the head of the list is caught.
+    std::vector<DeviceEntry> list;
+    for (int i = 0; i < count; ++i) {
+        DeviceEntry entry;
+        entry.path = pathOf(i);
+        entry.vendorId = instrumentVendorId;
+        entry.productId = instrumentProductId;
+        entry.releaseNumber = 0x0100;
+        entry.usagePage = 0xFF00;
+        entry.usage = 0x01;
+        entry.manufacturer = L"Orvanta";
+        entry.product = L"Orvanta insulation tester (virtual)";
+        wchar_t serial[16];
+        swprintf(serial, 16, L"VI-%04d", i + 1);
+        entry.serialNumber = serial;
+        entry.instrument = i;
+        list.push_back(entry);
+        if (i == 0)
+            list.push_back(other);
+    }
+    if (count == 0)
+        list.push_back(other);
+    return list;
+}
+
+bool DeviceRegistry::find(const QByteArray &path, DeviceEntry *entry) const
+{
+    for (const DeviceEntry &candidate : devices()) {
+        if (candidate.path == path) {
+            *entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DeviceRegistry::setScenario(int index, std::shared_ptr<const Scenario> scenario)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0) {
+        m_default = std::move(scenario);
+        m_scenarios.fill(nullptr);
+    } else if (index < maxInstruments) {
+        m_scenarios[size_t(index)] = std::move(scenario);
+    }
+}
+
+void DeviceRegistry::setInstrumentCount(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_count = qBound(0, count, maxInstruments);
+}
+
+int DeviceRegistry::instrumentCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_count;
+}
+
+std::shared_ptr<const Scenario> DeviceRegistry::scenarioLocked(int index)
+{
+    if (m_scenarios[size_t(index)])
+        return m_scenarios[size_t(index)];
+    if (!m_default) {
+        auto demo = std::make_shared<Scenario>();
+        QString error;
+        if (!Scenario::load(QString::fromLatin1(demoPath), demo.get(), &error))
+            qWarning("virtual instrument: %s", qPrintable(error));
+        m_default = demo;
+    }
+    return m_default;
+}
+
+std::shared_ptr<const Scenario> DeviceRegistry::acquire(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || index >= maxInstruments)
+        return nullptr;
+    InstrumentStats &s = m_stats[size_t(index)];
+    if (s.open)
+        return nullptr;
+    s.open = true;
+    s.finished = false;
+    ++s.opens;
+    return scenarioLocked(index);
+}
+
+void DeviceRegistry::release(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || index >= maxInstruments)
+        return;
+    m_stats[size_t(index)].open = false;
+    ++m_stats[size_t(index)].closes;
+}
+
+void DeviceRegistry::noteRead(int index, int result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || index >= maxInstruments)
+        return;
+    InstrumentStats &s = m_stats[size_t(index)];
+    ++s.reads;
+    if (result > 0)
+        ++s.reports;
+    else if (result < 0)
+        ++s.errors;
+}
+
+void DeviceRegistry::noteFinished(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index >= 0 && index < maxInstruments)
+        m_stats[size_t(index)].finished = true;
+}
+
+void DeviceRegistry::noteWrite(int index, const QByteArray &report)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || index >= maxInstruments)
+        return;
+    QList<QByteArray> &writes = m_stats[size_t(index)].writes;
+    writes.append(report);
+    while (writes.size() > maxKeptWrites)
+        writes.removeFirst();
+}
+
+InstrumentStats DeviceRegistry::stats(int index) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || index >= maxInstruments)
+        return InstrumentStats();
+    return m_stats[size_t(index)];
+}
+
+void DeviceRegistry::resetStats()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (InstrumentStats &s : m_stats) {
+        const bool open = s.open;
+        s = InstrumentStats();
+        s.open = open; // an open device stays open
+    }
+}
+
+} // namespace VirtualInstrument

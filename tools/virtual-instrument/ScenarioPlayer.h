@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Scenario.h"
+
+#include <QByteArray>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace VirtualInstrument {
+
+// Turns a scenario into the instrument's timeline of input reports, read errors and the
+// pulled cable. Times are milliseconds from the moment the device was opened; the
+// caller owns the clock, so the player itself never waits.
+class ScenarioPlayer
+{
+public:
+    struct Event
+    {
+        enum Kind { Report, Error, Unplugged, End };
+        Kind kind = End;
+        QByteArray report; // Report: the bytes a read returns (length byte first)
+        qint64 due = 0;    // when it becomes readable
+    };
+
+    explicit ScenarioPlayer(std::shared_ptr<const Scenario> scenario);
+
+    // The next event. Unplugged and End stay for good once reached.
+    const Event &peek();
+    // Consumes a Report or Error returned by peek().
+    void take();
+
+    static constexpr int reportSize = 64;
+    static constexpr int maxPayload = reportSize - 1;
+
+private:
+    struct Level
+    {
+        const std::vector<ScenarioStep> *steps;
+        size_t index;
+        qint64 remaining; // -1: forever
+    };
+
+    const ScenarioStep *nextStep();
+    void fill();
+    void pushPayload(const QByteArray &payload);
+    void flushPack();
+    void addData(const ScenarioStep &step);
+
+    std::shared_ptr<const Scenario> m_scenario;
+    std::vector<Level> m_stack;
+    std::deque<Event> m_outbox;
+    QByteArray m_pack;
+    bool m_packFull = false;
+    qint64 m_interval = 0;
+    qint64 m_cursor = 0; // due time of the next report
+    bool m_exhausted = false;
+    Event m_end;
+};
+
+} // namespace VirtualInstrument
