@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>mS</source>
-        <translation>毫秒</translation>
+        <translation> 毫秒</translation>
     </message>
     <message>
         <source>Record data only at test time</source>
@@ -88,7 +88,7 @@
     </message>
     <message>
         <source>IR</source>
-        <translation>绝缘电阻</translation>
+        <translation>IR</translation>
     </message>
     <message>
         <source>TIME</source>
@@ -96,11 +96,11 @@
     </message>
     <message>
         <source>PI</source>
-        <translation>极化指数</translation>
+        <translation>PI</translation>
     </message>
     <message>
         <source>DAR</source>
-        <translation>吸收比</translation>
+        <translation>DAR</translation>
     </message>
     <message>
         <source>COMP</source>

@@ -1,6 +1,7 @@
 // Appends records to a live IR model (the widest table: ten columns) and reads every
 // display cell once. Prints time per appended row for each tenth of the run, so a growing
-// cost shows, the whole read time, and peak RSS per row.
+// cost shows, the whole read time, and peak RSS per row; then the model's own append cost
+// with a single shared record.
 //
 //   bench_model_append [rows]      (default 1000000)
 
@@ -114,6 +115,21 @@ int main(int argc, char **argv)
     out.flush();
 
     model.clear();
+
+    // The model's own share: the same record over and over, so no record memory is touched.
+    {
+        DataModelIR bare(columns);
+        const QSharedPointer<DMMData> one = makeRecord(0, start);
+        out << "model only (one shared record):";
+        for (int s = 0; s < slices; ++s) {
+            QElapsedTimer st;
+            st.start();
+            for (int i = 0; i < perSlice; ++i)
+                bare.addData(one);
+            out << ' ' << QString::number(double(st.nsecsElapsed()) / perSlice, 'f', 1);
+        }
+        out << " ns/row per tenth\n";
+    }
     qDeleteAll(columns);
     return 0;
 }

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(work.path());
         const qint64 started = monotonicNs();
-        process.start(probe, {});
+        process.start(probe, QStringList());
         if (!process.waitForFinished(30000) || process.exitCode() != 0) {
             out << "run " << i << " failed: " << process.readAllStandardError() << "\n";
             return 1;

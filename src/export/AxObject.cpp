@@ -120,8 +120,8 @@ QVariant AxObject::dynamicCall(const char *function, const QVariant &var1, const
     if (args.size() == 1) {
         if (m_dispatch->putProperty(member, args.first()))
             return QVariant();
-        if (member.size() > 3 && member.left(3).compare("set", Qt::CaseInsensitive) == 0
-            && m_dispatch->putProperty(member.mid(3), args.first()))
+        if (member.size() > 3 && member.left(3).compare("set", Qt::CaseInsensitive) == 0 &&
+            m_dispatch->putProperty(member.mid(3), args.first()))
             return QVariant();
     }
     qDebug() << "AxObject: call" << function << "failed";
@@ -129,9 +129,8 @@ QVariant AxObject::dynamicCall(const char *function, const QVariant &var1, const
 }
 
 AxObject *AxObject::querySubObject(const char *name, const QVariant &var1, const QVariant &var2,
-                                   const QVariant &var3, const QVariant &var4,
-                                   const QVariant &var5, const QVariant &var6,
-                                   const QVariant &var7, const QVariant &var8)
+                                   const QVariant &var3, const QVariant &var4, const QVariant &var5,
+                                   const QVariant &var6, const QVariant &var7, const QVariant &var8)
 {
     int declared = 0;
     const QByteArray member = splitSignature(name, &declared);

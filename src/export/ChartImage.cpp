@@ -14,6 +14,5 @@ bool ChartImage::save(QCustomPlot *plot, const QString &fileName)
     // Without a suffix there is no format to write.
     if (format.isEmpty())
         return false;
-    return plot->saveRastered(fileName, 0, 0, 1.0, format.constData(), -1, 96,
-                              QCP::ruDotsPerInch);
+    return plot->saveRastered(fileName, 0, 0, 1.0, format.constData(), -1, 96, QCP::ruDotsPerInch);
 }

@@ -21,7 +21,10 @@ struct SpreadsheetFormat
 
 struct SpreadsheetSheet
 {
-    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+    static quint64 key(int row, int column)
+    {
+        return (quint64(quint32(row)) << 32) | quint32(column);
+    }
     static int rowOf(quint64 key) { return int(key >> 32); }
     static int columnOf(quint64 key) { return int(key & 0xFFFFFFFFu); }
 

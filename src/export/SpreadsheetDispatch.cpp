@@ -20,7 +20,8 @@ bool is(const QByteArray &member, const char *name)
 
 bool parseCell(const QString &text, int *row, int *column)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     if (!match.hasMatch())
         return false;
@@ -160,8 +161,8 @@ void SpreadsheetDispatch::closeBook(const QSharedPointer<SpreadsheetBook> &book)
 {
     m_app->books.removeAll(book);
     if (m_app->active == book)
-        m_app->active = m_app->books.isEmpty() ? QSharedPointer<SpreadsheetBook>()
-                                               : m_app->books.last();
+        m_app->active =
+            m_app->books.isEmpty() ? QSharedPointer<SpreadsheetBook>() : m_app->books.last();
 }
 
 bool SpreadsheetDispatch::invoke(const QByteArray &member, const QVariantList &args,
@@ -503,8 +504,8 @@ QRect SpreadsheetDispatch::usedRange(const SpreadsheetSheet &sheet)
 {
     QRect used;
     for (auto it = sheet.cells.cbegin(); it != sheet.cells.cend(); ++it) {
-        const QRect cell(SpreadsheetSheet::columnOf(it.key()), SpreadsheetSheet::rowOf(it.key()),
-                         1, 1);
+        const QRect cell(SpreadsheetSheet::columnOf(it.key()), SpreadsheetSheet::rowOf(it.key()), 1,
+                         1);
         used = used.isNull() ? cell : used.united(cell);
     }
     for (const SpreadsheetFormat &format : sheet.formats)

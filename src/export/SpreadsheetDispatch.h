@@ -14,7 +14,16 @@
 class SpreadsheetDispatch : public AxDispatch
 {
 public:
-    enum class Kind { Application, Workbooks, Workbook, Sheets, Worksheet, Range, Columns };
+    enum class Kind
+    {
+        Application,
+        Workbooks,
+        Workbook,
+        Sheets,
+        Worksheet,
+        Range,
+        Columns
+    };
 
     static QSharedPointer<AxDispatch> createApplication();
 

@@ -46,7 +46,9 @@ void appendField(QString &line, const QString &field)
 bool writeCsv(QAbstractTableModel *model, QIODevice *device)
 {
     QTextStream stream(device);
+    // One buffer for every line; resize(0) keeps its capacity, clear() would not.
     QString line;
+    line.reserve(256);
 
     for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
         appendField(line, model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
@@ -56,7 +58,7 @@ bool writeCsv(QAbstractTableModel *model, QIODevice *device)
     stream << line << '\n';
 
     for (int row = 0; row < model->rowCount(QModelIndex()); ++row) {
-        line.clear();
+        line.resize(0);
         for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
             appendField(line, model->data(model->index(row, column), Qt::DisplayRole).toString());
             line += QLatin1Char(',');
@@ -233,10 +235,10 @@ bool Utils::exportToExcel(QAbstractTableModel *model, const QString &fileName)
         }
     }
 
-    const bool saved = call(workbook, "SaveAs(const QString &,int,QString,QString,bool,bool)",
-                            QDir::toNativeSeparators(fileName), -4143, QString(), QString(),
-                            false, false)
-                           .toBool();
+    const bool saved =
+        call(workbook, "SaveAs(const QString &,int,QString,QString,bool,bool)",
+             QDir::toNativeSeparators(fileName), -4143, QString(), QString(), false, false)
+            .toBool();
 
     call(workbook, "Close(Boolean)", false);
     excel->dynamicCall("Quit(void)");

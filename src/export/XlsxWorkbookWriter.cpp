@@ -37,7 +37,8 @@ public:
 
     bool writeSheet(const SpreadsheetSheet &sheet)
     {
-        lxw_worksheet *worksheet = workbook_add_worksheet(m_workbook, sheet.name.toUtf8().constData());
+        lxw_worksheet *worksheet =
+            workbook_add_worksheet(m_workbook, sheet.name.toUtf8().constData());
         if (!worksheet)
             return false;
         bool ok = true;
@@ -45,8 +46,8 @@ public:
             const int row = SpreadsheetSheet::rowOf(it.key());
             const int column = SpreadsheetSheet::columnOf(it.key());
             ok = writeCell(worksheet, row - 1, column - 1, it.value(),
-                           sheet.numberFormat(row, column))
-                 && ok;
+                           sheet.numberFormat(row, column)) &&
+                 ok;
         }
         // Formatted cells without a value keep their format, as a saved workbook does.
         for (const SpreadsheetFormat &area : sheet.formats) {
@@ -59,16 +60,17 @@ public:
                     lxw_format *cellFormat = format(sheet.numberFormat(row, column));
                     if (cellFormat)
                         ok = worksheet_write_blank(worksheet, lxw_row_t(row - 1),
-                                                   lxw_col_t(column - 1), cellFormat)
-                                 == LXW_NO_ERROR
-                             && ok;
+                                                   lxw_col_t(column - 1),
+                                                   cellFormat) == LXW_NO_ERROR &&
+                             ok;
                 }
             }
         }
         for (auto it = sheet.columnWidths.cbegin(); it != sheet.columnWidths.cend(); ++it) {
             const auto column = lxw_col_t(it.key() - 1);
-            ok = worksheet_set_column(worksheet, column, column, it.value(), nullptr) == LXW_NO_ERROR
-                 && ok;
+            ok = worksheet_set_column(worksheet, column, column, it.value(), nullptr) ==
+                     LXW_NO_ERROR &&
+                 ok;
         }
         return ok;
     }
@@ -82,11 +84,11 @@ private:
         lxw_format *cellFormat = format(numberFormat);
         switch (value.userType()) {
         case QMetaType::Double:
-            return worksheet_write_number(worksheet, r, c, value.toDouble(), cellFormat)
-                   == LXW_NO_ERROR;
+            return worksheet_write_number(worksheet, r, c, value.toDouble(), cellFormat) ==
+                   LXW_NO_ERROR;
         case QMetaType::Bool:
-            return worksheet_write_boolean(worksheet, r, c, value.toBool(), cellFormat)
-                   == LXW_NO_ERROR;
+            return worksheet_write_boolean(worksheet, r, c, value.toBool(), cellFormat) ==
+                   LXW_NO_ERROR;
         case QMetaType::QDateTime: {
             const QDateTime dateTime = value.toDateTime();
             const QDate date = dateTime.date();
@@ -95,11 +97,11 @@ private:
                 // A date-time typed into a General cell gets a date format, as typing it would.
                 if (!cellFormat)
                     cellFormat = format(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
-                lxw_datetime stamp{date.year(), date.month(), date.day(),
-                                   time.hour(), time.minute(),
-                                   time.second() + time.msec() / 1000.0};
-                return worksheet_write_datetime(worksheet, r, c, &stamp, cellFormat)
-                       == LXW_NO_ERROR;
+                lxw_datetime stamp{date.year(),   date.month(),
+                                   date.day(),    time.hour(),
+                                   time.minute(), time.second() + time.msec() / 1000.0};
+                return worksheet_write_datetime(worksheet, r, c, &stamp, cellFormat) ==
+                       LXW_NO_ERROR;
             }
             break;
         }
@@ -107,8 +109,8 @@ private:
             break;
         }
         const QByteArray text = value.toString().left(kMaxTextLength).toUtf8();
-        return worksheet_write_string(worksheet, r, c, text.constData(), cellFormat)
-               == LXW_NO_ERROR;
+        return worksheet_write_string(worksheet, r, c, text.constData(), cellFormat) ==
+               LXW_NO_ERROR;
     }
 
     lxw_workbook *m_workbook;

@@ -94,6 +94,45 @@ void appendColumns(QList<Column *> &list, const ColumnSource (&sources)[N])
     }
 }
 
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// QLocale().toString(dateTime, kDateFormat), without parsing the pattern on every cell:
+// this column is read for every row on each repaint and export. The pattern holds only
+// numbers and fixed separators, so the locale contributes nothing but its digits.
+QString dateText(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    const QLocale locale;
+    const QChar zero = locale.zeroDigit();
+    const QDate date = dateTime.date();
+    if (zero.isSurrogate() || date.year() < 0 || date.year() > 9999)
+        return locale.toString(dateTime, kDateFormat);
+
+    const QTime time = dateTime.time();
+    QString text(19, Qt::Uninitialized);
+    QChar *out = text.data();
+    auto put = [&out, zero](int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = QChar(ushort(zero.unicode() + value % 10));
+            value /= 10;
+        }
+        out += width;
+    };
+    put(date.year(), 4);
+    *out++ = QLatin1Char('-');
+    put(date.month(), 2);
+    *out++ = QLatin1Char('-');
+    put(date.day(), 2);
+    *out++ = QLatin1Char(' ');
+    put(time.hour(), 2);
+    *out++ = QLatin1Char(':');
+    put(time.minute(), 2);
+    *out++ = QLatin1Char(':');
+    put(time.second(), 2);
+    return text;
+}
+
 } // namespace
 
 DataModel::DataModel(QList<Column *> columns, QObject *parent)
@@ -105,7 +144,7 @@ DataModel::DataModel(QList<Column *> columns, QObject *parent)
 // views and proxies believe every cell is a subtree.
 int DataModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int DataModel::columnCount(const QModelIndex &parent) const
@@ -118,9 +157,9 @@ DMMData *DataModel::recordAt(const QModelIndex &index) const
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
         return nullptr;
     // A plain index kept across clear() can point past the rows.
-    if (index.row() >= m_rows.size())
+    if (size_t(index.row()) >= m_rows.size())
         return nullptr;
-    return m_rows.at(index.row()).data();
+    return m_rows[size_t(index.row())].data();
 }
 
 QVariant DataModel::data(const QModelIndex &index, int role) const
@@ -138,7 +177,7 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     case 0:
         return index.row() + 1;
     case 1:
-        return QLocale().toString(record->dateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dateText(record->dateTime);
     case 2:
         return DMMData::modeText(record->mode);
     default:
@@ -167,27 +206,27 @@ Qt::ItemFlags DataModel::flags(const QModelIndex &index) const
 
 int DataModel::addData(QSharedPointer<DMMData> data)
 {
-    const int n = m_rows.size();
+    const int n = int(m_rows.size());
     beginInsertRows(QModelIndex(), n, n);
-    m_rows.append(std::move(data));
+    m_rows.push_back(std::move(data));
     endInsertRows();
-    return m_rows.size();
+    return n + 1;
 }
 
 void DataModel::clear()
 {
-    if (m_rows.isEmpty())
+    if (m_rows.empty())
         return;
-    beginRemoveRows(QModelIndex(), 0, m_rows.size() - 1);
+    beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
     // Only our references go; a record lives on while the chart or a panel holds it.
-    m_rows = QVector<QSharedPointer<DMMData>>();
+    std::deque<QSharedPointer<DMMData>>().swap(m_rows);
     endRemoveRows();
 }
 
 QList<QSharedPointer<DMMData>> DataModel::getData() const
 {
     QList<QSharedPointer<DMMData>> list;
-    list.reserve(m_rows.size());
+    list.reserve(int(m_rows.size()));
     for (const QSharedPointer<DMMData> &row : m_rows)
         list.append(row);
     return list;

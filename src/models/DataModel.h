@@ -6,7 +6,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSharedPointer>
-#include <QVector>
+
+#include <deque>
 
 // Base of every table of readings: one row per record, columns fixed at construction.
 // Fills the columns every mode shares (No., Date/Time, Mode); subclasses fill the rest.
@@ -58,6 +59,8 @@ protected:
     static QString timeText(quint16 time);
 
 private:
-    QVector<QSharedPointer<DMMData>> m_rows;
+    // A deque: appending never moves the rows already held, so each append costs the same
+    // however long the table has grown.
+    std::deque<QSharedPointer<DMMData>> m_rows;
     const QList<Column *> m_columns;
 };

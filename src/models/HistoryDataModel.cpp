@@ -1,8 +1,10 @@
 #include "HistoryDataModel.h"
 
 #include <QSet>
+#include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 HistoryDataModel::HistoryDataModel(QList<Column *> columns, unsigned char value, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_value(value)

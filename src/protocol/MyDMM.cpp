@@ -2,6 +2,10 @@
 
 #include "Utils.h"
 
+#include <Command.h>
+#include <CommandCtrl.h>
+#include <HIDDevice.h>
+
 #include <QDebug>
 #include <QLocale>
 
@@ -166,10 +170,10 @@ QString ohms()
 }
 
 template <class Record>
-QSharedPointer<Record> newRecord(DMMData::DataMode mode)
+QSharedPointer<Record> newRecord(DMMData::DataMode mode, const QDateTime &stamp)
 {
     auto record = QSharedPointer<Record>::create();
-    record->dateTime = QDateTime::currentDateTime();
+    record->dateTime = stamp;
     record->mode = mode;
     return record;
 }
@@ -190,9 +194,120 @@ int usableMode(const QByteArray &frame, const int (&minLength)[8])
 MyDMM::MyDMM(QObject *parent) : QObject(parent)
 {
     registerDMMDataMetaTypes();
+
+    m_device = new HIDDevice(nullptr);
+    connect(m_device, &HIDDevice::opened, this, &MyDMM::opened);
+    connect(m_device, &HIDDevice::closed, this, &MyDMM::closed);
+    connect(m_device, &HIDDevice::readyRead, this, &MyDMM::slotSerialDeviceRead);
+
+    m_ctrl = new CommandCtrl(this);
+    m_ctrl->setInterval(10);
+    connect(m_ctrl, &CommandCtrl::nextCommand, this, &MyDMM::nextCommand);
+    connect(m_ctrl, &CommandCtrl::communicationTimeout, this, &MyDMM::sltCommunicationTimeout);
 }
 
-MyDMM::~MyDMM() = default;
+MyDMM::~MyDMM()
+{
+    close();
+    delete m_ctrl;
+    m_ctrl = nullptr;
+    // Releasing the device emits its closed() once more. Our owner may be half destroyed
+    // by now (we are usually freed as its child), so that one is not passed on.
+    disconnect(m_device, nullptr, this, nullptr);
+    delete m_device;
+    m_device = nullptr;
+}
+
+bool MyDMM::open(const QString &path)
+{
+    if (m_actived || !m_device->open(path))
+        return false;
+    m_currentCommand.clear();
+    m_ctrl->reset();
+    m_actived = m_ctrl->start();
+    if (m_actived)
+        emit opened();
+    return m_actived;
+}
+
+void MyDMM::close()
+{
+    if (!m_actived)
+        return;
+    m_ctrl->stop();
+    m_device->close();
+    m_actived = false;
+    emit closed();
+}
+
+bool MyDMM::actived() const
+{
+    return m_actived;
+}
+
+void MyDMM::setActived(bool actived)
+{
+    m_actived = actived;
+}
+
+void MyDMM::setPause(bool pause)
+{
+    m_ctrl->setPause(pause);
+}
+
+void MyDMM::nextCommand(QSharedPointer<Command> command)
+{
+    // Nothing is written: the instrument answers nothing, so a command that waits for
+    // an answer is acknowledged at once.
+    m_currentCommand = command;
+    if (command && command->needResponse())
+        m_ctrl->response(Pump::rrSuccess);
+}
+
+void MyDMM::sltCommunicationTimeout()
+{
+    if (m_actived) {
+        m_ctrl->stop();
+        m_device->close();
+        m_actived = false;
+        emit closed();
+    }
+    emit communicationTimeout();
+}
+
+void MyDMM::addCommand(const QString &text, bool needResponse, Pump::PoolMode mode, int timeout)
+{
+    QString line = text;
+    if (!line.endsWith(QLatin1Char('\n')) && !line.endsWith(QLatin1Char('\r')))
+        line += QLatin1Char('\n');
+    m_ctrl->add(QSharedPointer<Command>::create(line.toLatin1(), needResponse, timeout, QVariant()),
+                mode);
+}
+
+void MyDMM::cmdTemplate(const QVariant &value)
+{
+    addCommand(QStringLiteral("%1").arg(value.toString()), false, Pump::pmOnce, 2000);
+}
+
+void MyDMM::initCommand()
+{
+    addCommand(QStringLiteral("BEGIN"), true, Pump::pmLoop, 2000);
+    addCommand(QStringLiteral("END"), true, Pump::pmLoop, 2000);
+}
+
+QString MyDMM::removeLineN(const QString &text)
+{
+    QString result = text;
+    while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r')))
+        result.chop(1);
+    return result;
+}
+
+bool MyDMM::getBoolResult(const QString &text)
+{
+    const QString upper = text.toUpper();
+    return upper == QLatin1String("1") || upper == QLatin1String("ON") || upper == QLatin1String("TRUE");
+}
 
 void MyDMM::getDoubleParam(double value, int &fieldWidth, int &precision)
 {
@@ -332,17 +447,28 @@ bool MyDMM::getOneFrameData()
     }
 }
 
+QDateTime MyDMM::receptionTime()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now != m_stampMSecs) {
+        m_stamp = QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime);
+        m_stampMSecs = now;
+    }
+    return m_stamp;
+}
+
 void MyDMM::decodeLiveData(const QByteArray &frame)
 {
     const int mode = usableMode(frame, LiveMinLength);
     if (mode < 0)
         return;
     const FrameReader in(frame);
+    const QDateTime stamp = receptionTime();
     QSharedPointer<DMMData> out;
 
     switch (mode) {
     case DMMData::dmIR: {
-        auto r = newRecord<DMMDataIR>(DMMData::dmIR);
+        auto r = newRecord<DMMDataIR>(DMMData::dmIR, stamp);
         readCurrentAndVoltages(*r, in);
         readResistance(*r, in);
         r->testing = in.u8(22) != 0;
@@ -354,7 +480,7 @@ void MyDMM::decodeLiveData(const QByteArray &frame)
         break;
     }
     case DMMData::dmTime: {
-        auto r = newRecord<DMMDataTime>(DMMData::dmTime);
+        auto r = newRecord<DMMDataTime>(DMMData::dmTime, stamp);
         readCurrentAndVoltages(*r, in);
         readResistance(*r, in);
         r->testTime = in.t16(20);
@@ -368,9 +494,9 @@ void MyDMM::decodeLiveData(const QByteArray &frame)
     case DMMData::dmDAR: {
         QSharedPointer<DMMDataPIDAR> r;
         if (mode == DMMData::dmPI)
-            r = newRecord<DMMDataPI>(DMMData::dmPI);
+            r = newRecord<DMMDataPI>(DMMData::dmPI, stamp);
         else
-            r = newRecord<DMMDataDAR>(DMMData::dmDAR);
+            r = newRecord<DMMDataDAR>(DMMData::dmDAR, stamp);
         readCurrentAndVoltages(*r, in);
         readResistance(*r, in);
         readSecondResistanceAndRatio(*r, in, DMMData::DataMode(mode));
@@ -384,7 +510,7 @@ void MyDMM::decodeLiveData(const QByteArray &frame)
         break;
     }
     case DMMData::dmCOMP: {
-        auto r = newRecord<DMMDataCOMP>(DMMData::dmCOMP);
+        auto r = newRecord<DMMDataCOMP>(DMMData::dmCOMP, stamp);
         readCurrentAndVoltages(*r, in);
         readComparison(*r, in);
         r->testing = in.u8(28) != 0;
@@ -393,7 +519,7 @@ void MyDMM::decodeLiveData(const QByteArray &frame)
         break;
     }
     case DMMData::dmCAP: {
-        auto r = newRecord<DMMDataCAP>(DMMData::dmCAP);
+        auto r = newRecord<DMMDataCAP>(DMMData::dmCAP, stamp);
         r->cap = floatBox(in.f32(6), microfarads());
         r->vset = intBox(in.i16(10), volts());
         r->testing = in.u8(14) != 0;
@@ -402,14 +528,14 @@ void MyDMM::decodeLiveData(const QByteArray &frame)
         break;
     }
     case DMMData::dmVOLT: {
-        auto r = newRecord<DMMDataVOLT>(DMMData::dmVOLT);
+        auto r = newRecord<DMMDataVOLT>(DMMData::dmVOLT, stamp);
         r->testing = true;
         readVoltage(*r, in, 6, 8, 9, 12);
         out = r;
         break;
     }
     case DMMData::dmRES: {
-        auto r = newRecord<DMMDataRES>(DMMData::dmRES);
+        auto r = newRecord<DMMDataRES>(DMMData::dmRES, stamp);
         r->res = floatBox(in.f32(6), ohms());
         r->over = in.u8(10) == 1;
         r->testing = in.u8(11) == 0;
@@ -428,11 +554,12 @@ void MyDMM::decodeStoreData(const QByteArray &frame)
     if (mode < 0)
         return;
     const FrameReader in(frame);
+    const QDateTime stamp = receptionTime();
     QSharedPointer<DMMData> out;
 
     switch (mode) {
     case DMMData::dmIR: {
-        auto r = newRecord<DMMDataIR>(DMMData::dmIR);
+        auto r = newRecord<DMMDataIR>(DMMData::dmIR, stamp);
         readCurrentAndVoltages(*r, in);
         readResistance(*r, in);
         r->resOver = in.u8(20) == 1;
@@ -444,7 +571,7 @@ void MyDMM::decodeStoreData(const QByteArray &frame)
     }
     case DMMData::dmTime: {
         // A stored Time result carries no set time.
-        auto r = newRecord<DMMDataTime>(DMMData::dmTime);
+        auto r = newRecord<DMMDataTime>(DMMData::dmTime, stamp);
         readCurrentAndVoltages(*r, in);
         readResistance(*r, in);
         r->testTime = in.t16(20);
@@ -456,9 +583,9 @@ void MyDMM::decodeStoreData(const QByteArray &frame)
     case DMMData::dmDAR: {
         QSharedPointer<DMMDataPIDAR> r;
         if (mode == DMMData::dmPI)
-            r = newRecord<DMMDataPI>(DMMData::dmPI);
+            r = newRecord<DMMDataPI>(DMMData::dmPI, stamp);
         else
-            r = newRecord<DMMDataDAR>(DMMData::dmDAR);
+            r = newRecord<DMMDataDAR>(DMMData::dmDAR, stamp);
         readCurrentAndVoltages(*r, in);
         readResistance(*r, in);
         readSecondResistanceAndRatio(*r, in, DMMData::DataMode(mode));
@@ -471,7 +598,7 @@ void MyDMM::decodeStoreData(const QByteArray &frame)
         break;
     }
     case DMMData::dmCOMP: {
-        auto r = newRecord<DMMDataCOMP>(DMMData::dmCOMP);
+        auto r = newRecord<DMMDataCOMP>(DMMData::dmCOMP, stamp);
         readCurrentAndVoltages(*r, in);
         readComparison(*r, in);
         r->resOver = in.u8(26) == 1;
@@ -480,7 +607,7 @@ void MyDMM::decodeStoreData(const QByteArray &frame)
     }
     case DMMData::dmCAP: {
         // Stored CAP puts the voltage first; bytes 8 and 9 are unused.
-        auto r = newRecord<DMMDataCAP>(DMMData::dmCAP);
+        auto r = newRecord<DMMDataCAP>(DMMData::dmCAP, stamp);
         r->vset = intBox(in.i16(6), volts());
         r->cap = floatBox(in.f32(10), microfarads());
         applyCapStatus(*r, in.u8(14));
@@ -488,13 +615,13 @@ void MyDMM::decodeStoreData(const QByteArray &frame)
         break;
     }
     case DMMData::dmVOLT: {
-        auto r = newRecord<DMMDataVOLT>(DMMData::dmVOLT);
+        auto r = newRecord<DMMDataVOLT>(DMMData::dmVOLT, stamp);
         readVoltage(*r, in, 6, 8, 9, 10);
         out = r;
         break;
     }
     case DMMData::dmRES: {
-        auto r = newRecord<DMMDataRES>(DMMData::dmRES);
+        auto r = newRecord<DMMDataRES>(DMMData::dmRES, stamp);
         r->res = floatBox(in.f32(6), ohms());
         r->over = in.u8(10) == 1;
         r->testing = in.u8(11) == 1; // the opposite sense of the live frame

@@ -2,12 +2,20 @@
 
 #include "DMMData.h"
 
+#include <Pump.h>
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
+
+class Command;
+class CommandCtrl;
+class HIDDevice;
 
 // The instrument link. The instrument streams frames on its own accord:
 //   AB CD | length (u16 BE) | type | payload... | checksum (u16 BE)
@@ -15,9 +23,14 @@
 // type and payload. Type 2 frames are live readings, type 3 frames stored results; the
 // byte after the type is the measuring mode (DMMData::DataMode).
 //
-// This file holds the reception side: chunks of any size go into slotSerialDeviceRead,
-// every frame with a matching checksum is decoded into one record of its mode and
-// announced through updateLiveData / updateStoreData.
+// Reception: chunks of any size go into slotSerialDeviceRead, every frame with a
+// matching checksum is decoded into one record of its mode and announced through
+// updateLiveData / updateStoreData.
+//
+// Link: open() opens the HID device by path and starts the link's command scheduler;
+// opened() and closed() arrive twice per transition (once from the device, once from
+// the link), so their receivers must be idempotent. The program never queues a command,
+// so the scheduler idles while the link is open.
 class MyDMM : public QObject
 {
     Q_OBJECT
@@ -27,7 +40,25 @@ public:
     static constexpr int MaxFrameLength = 1024;
 
     explicit MyDMM(QObject *parent = nullptr);
+    // Closes an active link first, emitting closed().
     ~MyDMM() override;
+
+    // False when the link is already active or the device does not open.
+    bool open(const QString &path);
+    // Blocks until the scheduler thread and the read thread have ended.
+    void close();
+    bool actived() const;
+    void setActived(bool actived);
+    void setPause(bool pause);
+
+    // Command queuing for any caller; the window does not use it. A command that needs
+    // no response is never acknowledged, so the scheduler ends the link with
+    // communicationTimeout() after its retries.
+    void addCommand(const QString &text, bool needResponse, Pump::PoolMode mode, int timeout);
+    void cmdTemplate(const QVariant &value);
+    void initCommand();
+    QString removeLineN(const QString &text);
+    static bool getBoolResult(const QString &text);
 
     // Bytes received and not yet consumed: at most an incomplete frame, or a trailing
     // 0xAB that may start the next header.
@@ -49,13 +80,26 @@ Q_SIGNALS:
     void closed();
 
 public Q_SLOTS:
+    void nextCommand(QSharedPointer<Command> command);
+    void sltCommunicationTimeout();
     void slotSerialDeviceRead(const uint8_t *data, uint len);
 
 private:
     bool getOneFrameData();
     void decodeLiveData(const QByteArray &frame);
     void decodeStoreData(const QByteArray &frame);
+    QDateTime receptionTime();
+
+    CommandCtrl *m_ctrl = nullptr;
+    QSharedPointer<Command> m_currentCommand;
+    bool m_actived = false;
+    HIDDevice *m_device = nullptr;
 
     QByteArray m_recvBuffer;  // received, not yet consumed, oldest first
     QByteArray m_frameBuffer; // the last accepted frame, header to checksum
+
+    // Local time of the last decoded frame, reused while the clock stays in the same
+    // millisecond: converting to local time re-reads the time zone on every call.
+    qint64 m_stampMSecs = -1;
+    QDateTime m_stamp;
 };

@@ -72,7 +72,8 @@ void TestExportChart::save()
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), QSize(320, 240));
     // 96 dots per inch are 3779.5 dots per metre.
-    QVERIFY2(qAbs(image.dotsPerMeterX() - 3779.5) <= 1.0, qPrintable(QString::number(image.dotsPerMeterX())));
+    QVERIFY2(qAbs(image.dotsPerMeterX() - 3779.5) <= 1.0,
+             qPrintable(QString::number(image.dotsPerMeterX())));
     QVERIFY(qAbs(image.dotsPerMeterY() - 3779.5) <= 1.0);
 }
 

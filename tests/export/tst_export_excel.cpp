@@ -92,7 +92,8 @@ private:
                 inCellXfs = true;
             } else if (reader.isEndElement() && reader.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
-            } else if (inCellXfs && reader.isStartElement() && reader.name() == QLatin1String("xf")) {
+            } else if (inCellXfs && reader.isStartElement() &&
+                       reader.name() == QLatin1String("xf")) {
                 const int id = reader.attributes().value("numFmtId").toInt();
                 m_styles << codes.value(id, QStringLiteral("builtin %1").arg(id));
             }
@@ -273,7 +274,8 @@ void TestExportExcel::textsSurviveTheFile()
 {
     const QString unit = QString::fromUtf8("RES (MΩ) <&> \"q\"");
     const QString cjk = QString::fromUtf8("用户手册");
-    TableFixture model({unit, "Date/Time", "C"}, {row({cjk, "not a date", QString::fromUtf8("1.2 μF")})});
+    TableFixture model({unit, "Date/Time", "C"},
+                       {row({cjk, "not a date", QString::fromUtf8("1.2 μF")})});
     const QString fileName = m_dir.filePath(QStringLiteral("texts.xlsx"));
     QVERIFY(Utils::exportToExcel(&model, fileName));
     WorkbookReader book;
@@ -361,12 +363,11 @@ void TestExportExcel::typedInput_data()
     QTest::newRow("number text") << QVariant("12.5") << "General" << QVariant(12.5);
     QTest::newRow("number text, text cell") << QVariant("12.5") << "@" << QVariant("12.5");
     QTest::newRow("leading zeros") << QVariant("007") << "General" << QVariant(7.0);
-    QTest::newRow("reading with unit") << QVariant("1.25 GOhm") << "General"
-                                       << QVariant("1.25 GOhm");
+    QTest::newRow("reading with unit")
+        << QVariant("1.25 GOhm") << "General" << QVariant("1.25 GOhm");
     QTest::newRow("infinity stays text") << QVariant("inf") << "General" << QVariant("inf");
-    QTest::newRow("date-time text")
-        << QVariant("2024-05-06 07:08:09") << "yyyy-MM-dd hh:mm:ss"
-        << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    QTest::newRow("date-time text") << QVariant("2024-05-06 07:08:09") << "yyyy-MM-dd hh:mm:ss"
+                                    << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     QTest::newRow("date-time, text cell")
         << QVariant("2024-05-06 07:08:09") << "@" << QVariant("2024-05-06 07:08:09");
     QTest::newRow("integer") << QVariant(3) << "@" << QVariant(3.0);
@@ -449,7 +450,8 @@ void TestExportExcel::objectModel()
     // After Close the workbook is gone; after Quit nothing answers.
     workbook->dynamicCall("Close(Boolean)", false);
     QCOMPARE(workbooks->property("Count"), QVariant(0));
-    QVERIFY(!workbook->dynamicCall("SaveAs(const QString&)", m_dir.filePath("closed.xlsx")).toBool());
+    QVERIFY(
+        !workbook->dynamicCall("SaveAs(const QString&)", m_dir.filePath("closed.xlsx")).toBool());
     QVERIFY(!QFileInfo::exists(m_dir.filePath("closed.xlsx")));
     excel.dynamicCall("Quit(void)");
     QVERIFY(!excel.querySubObject("Workbooks"));

@@ -81,10 +81,13 @@ void TestExportShell::manualPath_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("en_US") << "en_US" << "/opt/orvanta/User Manual/Lumetto.pdf";
+    QTest::newRow("en_US") << "en_US"
+                           << "/opt/orvanta/User Manual/Lumetto.pdf";
     QTest::newRow("zh_CN") << "zh_CN" << QString::fromUtf8("/opt/orvanta/用户手册/Lumetto.pdf");
-    QTest::newRow("zh_cn is not zh_CN") << "zh_cn" << "/opt/orvanta/User Manual/Lumetto.pdf";
-    QTest::newRow("no language") << "" << "/opt/orvanta/User Manual/Lumetto.pdf";
+    QTest::newRow("zh_cn is not zh_CN") << "zh_cn"
+                                        << "/opt/orvanta/User Manual/Lumetto.pdf";
+    QTest::newRow("no language") << ""
+                                 << "/opt/orvanta/User Manual/Lumetto.pdf";
 }
 
 void TestExportShell::manualPath()

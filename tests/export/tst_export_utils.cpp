@@ -121,26 +121,21 @@ void TestExportUtils::csvBytes_data()
         << QStringList{} << QVariantList{row({}), row({})} << 0 << QByteArray("\n\n\n");
     QTest::newRow("empty model") << QStringList{} << QVariantList{} << 0 << QByteArray("\n");
     QTest::newRow("invalid cell and header give empty fields")
-        << QStringList{"A"} << QVariantList{row({QVariant(), "x"})} << 2
-        << QByteArray("A,\n,x\n");
+        << QStringList{"A"} << QVariantList{row({QVariant(), "x"})} << 2 << QByteArray("A,\n,x\n");
     QTest::newRow("empty last field keeps its comma")
-        << QStringList{"A", "B"} << QVariantList{row({"a", ""})} << -1
-        << QByteArray("A,B\na,\n");
+        << QStringList{"A", "B"} << QVariantList{row({"a", ""})} << -1 << QByteArray("A,B\na,\n");
     QTest::newRow("spaces and single quotes stay as they are")
         << QStringList{"A", "B"} << QVariantList{row({" x ", "it's"})} << -1
         << QByteArray("A,B\n x ,it's\n");
-    QTest::newRow("comma is quoted")
-        << QStringList{"A", "B"} << QVariantList{row({"1,5", "z"})} << -1
-        << QByteArray("A,B\n\"1,5\",z\n");
-    QTest::newRow("quote is doubled")
-        << QStringList{"A"} << QVariantList{row({"say \"hi\""})} << -1
-        << QByteArray("A\n\"say \"\"hi\"\"\"\n");
+    QTest::newRow("comma is quoted") << QStringList{"A", "B"} << QVariantList{row({"1,5", "z"})}
+                                     << -1 << QByteArray("A,B\n\"1,5\",z\n");
+    QTest::newRow("quote is doubled") << QStringList{"A"} << QVariantList{row({"say \"hi\""})} << -1
+                                      << QByteArray("A\n\"say \"\"hi\"\"\"\n");
     QTest::newRow("line feed is quoted")
         << QStringList{"A", "B"} << QVariantList{row({"l1\nl2", "z"})} << -1
         << QByteArray("A,B\n\"l1\nl2\",z\n");
     QTest::newRow("carriage return is quoted")
-        << QStringList{"A"} << QVariantList{row({"l1\rl2"})} << -1
-        << QByteArray("A\n\"l1\rl2\"\n");
+        << QStringList{"A"} << QVariantList{row({"l1\rl2"})} << -1 << QByteArray("A\n\"l1\rl2\"\n");
     QTest::newRow("header with comma is quoted")
         << QStringList{"AC,DC", "V"} << QVariantList{} << -1 << QByteArray("\"AC,DC\",V\n");
 
@@ -223,14 +218,18 @@ void TestExportUtils::csvDiskFullKeepsOldFile()
 void TestExportUtils::csvDeviceIsWrittenNotReplaced()
 {
     const QString device = QStringLiteral("/dev/full");
-    struct stat before {};
+    struct stat before
+    {
+    };
     if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
         QSKIP("no /dev/full here");
 
     QObject owner;
     QVERIFY(!Utils::exportToCSV(bigModel(&owner), device));
 
-    struct stat after {};
+    struct stat after
+    {
+    };
     QCOMPARE(stat("/dev/full", &after), 0);
     QVERIFY(S_ISCHR(after.st_mode));
     QCOMPARE(after.st_rdev, before.st_rdev);
@@ -297,7 +296,8 @@ void TestExportUtils::childObjects_data()
     QTest::addColumn<bool>("recursive");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("all direct children") << QStringList{} << false << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("all direct children")
+        << QStringList{} << false << QStringList{"a", "b", "c", "d"};
     QTest::newRow("all, depth-first")
         << QStringList{} << true << QStringList{"a", "a1", "a2", "b", "b1", "b11", "c", "d"};
     QTest::newRow("timers, direct") << QStringList{"QTimer"} << false << QStringList{"a"};
@@ -310,8 +310,8 @@ void TestExportUtils::childObjects_data()
         << QStringList{"QBuffer", "QTimer"} << true << QStringList{"a", "a1", "a2", "b11", "c"};
     QTest::newRow("listed twice, found once")
         << QStringList{"QTimer", "QTimer"} << true << QStringList{"a", "a2", "b11"};
-    QTest::newRow("descendants of a non-match") << QStringList{"QBuffer"} << true
-                                                << QStringList{"a1", "c"};
+    QTest::newRow("descendants of a non-match")
+        << QStringList{"QBuffer"} << true << QStringList{"a1", "c"};
 }
 
 void TestExportUtils::childObjects()

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void numberingRestartsAfterClear();
     void modeColumn_data();
     void modeColumn();
+    void dateFollowsDefaultLocale_data();
     void dateFollowsDefaultLocale();
     void staleIndexPastTheRows();
     void itemsHaveNoChildren();
@@ -286,25 +287,48 @@ void TestDataModel::modeColumn()
     QCOMPARE(m.cell(0, 2), expected);
 }
 
+void TestDataModel::dateFollowsDefaultLocale_data()
+{
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<QString>("inC");
+    QTest::newRow("end of 1999") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58))
+                                 << "1999-12-31 23:59:58";
+    QTest::newRow("single digits") << QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))
+                                   << "2024-01-02 03:04:05";
+    QTest::newRow("short year") << QDateTime(QDate(999, 6, 7), QTime(0, 0, 0))
+                                << "0999-06-07 00:00:00";
+    QTest::newRow("milliseconds dropped") << QDateTime(QDate(2030, 10, 20), QTime(12, 0, 9, 999))
+                                          << "2030-10-20 12:00:09";
+    QTest::newRow("invalid") << QDateTime() << QString();
+}
+
 void TestDataModel::dateFollowsDefaultLocale()
 {
+    QFETCH(QDateTime, dateTime);
+    QFETCH(QString, inC);
     ModeModel m(DMMData::dmVOLT);
     auto record = makeRecord(DMMData::dmVOLT);
-    record->dateTime = QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58));
+    record->dateTime = dateTime;
     m.model->addData(record);
-    auto invalid = makeRecord(DMMData::dmVOLT);
-    invalid->dateTime = QDateTime();
-    m.model->addData(invalid);
+    QCOMPARE(m.cell(0, 1), inC);
 
-    QCOMPARE(m.cell(0, 1), QStringLiteral("1999-12-31 23:59:58"));
-    QCOMPARE(m.cell(1, 1), QString());
-
-    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
-    const QString arabic = m.cell(0, 1);
-    QLocale::setDefault(QLocale::c());
-    QVERIFY(arabic != m.cell(0, 1)); // the locale's own digits
-    QCOMPARE(arabic, QLocale(QLocale::Arabic, QLocale::Egypt)
-                         .toString(record->dateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // Every locale writes the date with its own digits, exactly as QLocale formats it.
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry);
+    QVERIFY(locales.size() > 100);
+    int foreignDigits = 0;
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        const QString cell = m.cell(0, 1);
+        const QString expected = locale.toString(dateTime, format);
+        QLocale::setDefault(QLocale::c());
+        QVERIFY2(cell == expected, qPrintable(locale.name() + ": " + cell + " != " + expected));
+        if (cell != inC)
+            ++foreignDigits;
+    }
+    if (dateTime.isValid())
+        QVERIFY(foreignDigits > 0); // the run did meet locales with digits of their own
 }
 
 void TestDataModel::staleIndexPastTheRows()

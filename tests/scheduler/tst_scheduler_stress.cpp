@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "CommandCtrl.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
@@ -25,6 +26,20 @@ QSharedPointer<Command> makeCommand(const QString& tag, int timeout)
     return QSharedPointer<Command>::create(tag.toLatin1(), true, timeout, tag);
 }
 
+// Polls much finer than QTRY_VERIFY, which would dominate thousands of short rounds.
+template<typename Predicate>
+bool spinUntil(Predicate done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        QThread::usleep(100);
+    }
+    return true;
+}
+
 QtMessageHandler& quietHandlerTarget()
 {
     static QtMessageHandler target = nullptr;
@@ -42,7 +57,7 @@ private Q_SLOTS:
 
 void TestSchedulerStress::raceAgainstTheLoop()
 {
-    const int rounds = roundsFromEnvironment(1500);
+    const int rounds = roundsFromEnvironment(3000);
     // Thousands of resets would bury the report in their debug lines.
     const QtMessageHandler previousHandler = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -111,12 +126,16 @@ void TestSchedulerStress::raceAgainstTheLoop()
             ctrl.setRetryNum(1000000);
             probeSeen = false;
             ctrl.add(makeCommand(QStringLiteral("probe"), 60000), Pump::pmOnce);
-            QTRY_VERIFY2_WITH_TIMEOUT(probeSeen, qPrintable(QStringLiteral("round %1").arg(round)),
-                                      20000);
+            QVERIFY2(spinUntil([&] { return probeSeen; }, 20000),
+                     qPrintable(QStringLiteral("no release in round %1").arg(round)));
         }
         ctrl.setRetryNum(1 + int(random.bounded(3)));
+        // Most rounds let the loop get going; the rest stop it before or while it starts.
+        if (random.bounded(3) != 0)
+            QVERIFY2(spinUntil([&] { return started > startedBefore; }, 20000),
+                     qPrintable(QStringLiteral("no loop in round %1").arg(round)));
 
-        const int actions = int(random.bounded(8));
+        const int actions = int(random.bounded(12));
         for (int a = 0; a < actions; ++a) {
             switch (random.bounded(10)) {
             case 0:

@@ -469,6 +469,7 @@ void TestWindow::contextMenu()
     QVERIFY(widget);
 
     // The menu runs modally; look at it from inside its loop, then dismiss it.
+    const int menusBefore = m_window->findChildren<QMenu *>().size();
     QStringList seen;
     bool menuShown = false;
     QTimer poll;
@@ -490,7 +491,7 @@ void TestWindow::contextMenu()
     QCOMPARE(menuShown, !entries.isEmpty());
     QCOMPARE(seen, entries);
     // The menu deletes itself on close.
-    QTRY_COMPARE(m_window->findChildren<QMenu *>().size(), 0);
+    QTRY_COMPARE(m_window->findChildren<QMenu *>().size(), menusBefore);
 }
 
 QTEST_MAIN(TestWindow)
