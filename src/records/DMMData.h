@@ -13,7 +13,8 @@ class DMMData : public QObject
 {
     Q_OBJECT
 public:
-    enum DataMode {
+    // Fixed underlying type: the window keeps a value outside the eight modes as "none".
+    enum DataMode : int {
         dmIR = 0,
         dmTime = 1,
         dmPI = 2,
