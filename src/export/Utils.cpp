@@ -101,6 +101,9 @@ bool Utils::exportToCSV(QAbstractTableModel *model, const QString &fileName)
     }
 
     QSaveFile file(fileName);
+    // A file that may be written in a folder where no new file may be created
+    // is still written, in place, as it always could be.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!writeCsv(model, &file)) {

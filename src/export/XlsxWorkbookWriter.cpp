@@ -154,6 +154,7 @@ bool XlsxWorkbookWriter::write(const SpreadsheetBook &book, const QString &fileN
         return false;
     const QByteArray bytes = built.readAll();
     QSaveFile target(fileName);
+    target.setDirectWriteFallback(true); // as for the CSV export
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size()) {
         target.cancelWriting();
         return false;

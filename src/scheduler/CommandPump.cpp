@@ -30,6 +30,8 @@ bool CommandPump::start()
         return false;
     {
         QMutexLocker lock(&m_mutex);
+        if (m_result.load() == rrStop)
+            m_result.store(rrNone);
     }
     m_pause.store(false);
     m_isRunning.store(true);

@@ -169,6 +169,11 @@ void TestStartup::applyLanguage()
              ownInstalled ? QStringLiteral("开始") : QStringLiteral("Start"));
     QCOMPARE(QCoreApplication::translate("DlgOption", "Sample Interval"),
              ownInstalled ? QStringLiteral("采样间隔") : QStringLiteral("Sample Interval"));
+    // Messages carry a CR LF inside; the catalogue must keep it to match.
+    const char *exported = "The data is exported successfully.\r\nDo you want to open this file?";
+    QCOMPARE(QCoreApplication::translate("TemplateWindow", exported),
+             ownInstalled ? QStringLiteral("数据导出成功。\r\n是否打开此文件？")
+                          : QString::fromLatin1(exported));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"),
              frameworkInstalled ? QStringLiteral("确定") : QStringLiteral("OK"));
 }

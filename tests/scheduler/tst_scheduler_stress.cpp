@@ -117,15 +117,19 @@ void TestSchedulerStress::raceAgainstTheLoop()
     for (int round = 0; round < rounds; ++round) {
         const int startedBefore = started;
         ctrl.setInterval(int(random.bounded(3)));
-        QVERIFY2(ctrl.start(), qPrintable(QStringLiteral("round %1").arg(round)));
-
-        if (round % probeEvery == 0) {
-            // Every start must give a loop that runs, whatever the last round left behind.
+        // Every start must give a loop that runs, whatever the last round left behind (a
+        // stop, a time-out, a pause). The probe goes into emptied pools before the start so
+        // that no leftover command can end the loop before it.
+        const bool probe = round % probeEvery == 0;
+        if (probe) {
             ctrl.setResetNext(false); // a request left from the last round would take the probe
             ctrl.reset();
             ctrl.setRetryNum(1000000);
             probeSeen = false;
             ctrl.add(makeCommand(QStringLiteral("probe"), 60000), Pump::pmOnce);
+        }
+        QVERIFY2(ctrl.start(), qPrintable(QStringLiteral("round %1").arg(round)));
+        if (probe) {
             QVERIFY2(spinUntil([&] { return probeSeen; }, 20000),
                      qPrintable(QStringLiteral("no release in round %1").arg(round)));
         }
