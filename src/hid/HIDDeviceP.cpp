@@ -95,6 +95,7 @@ bool HIDDeviceP::finishOpen(hid_device *handle)
     m_handle.store(handle);
     // The loop flag is raised here, before the read thread starts: a close() that comes
     // before the loop has begun must still find it lowered afterwards.
+    m_reading.store(true);
     m_opened.store(true);
     return true;
 }
@@ -144,7 +145,6 @@ void HIDDeviceP::doRead()
     hid_device *handle = m_handle.load();
     if (!handle)
         return; // a start request left over from an open that was closed before it ran
-    m_reading.store(true);
 
     do {
         const int count = hid_read_timeout(handle, m_buffer, sizeof m_buffer, readTimeoutMs);

@@ -2,6 +2,7 @@
 
 #include "ui_TemplateWindow.h"
 
+#include "ChartImage.h"
 #include "DataModel.h"
 #include "DataModelCAP.h"
 #include "DataModelCOMP.h"
@@ -23,11 +24,18 @@
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ProGlobal.h"
+#include "ShellOpen.h"
+#include "UserManual.h"
+#include "Utils.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTabBar>
 #include <QTimerEvent>
@@ -334,14 +342,55 @@ void TemplateWindow::on_actionClear_triggered()
 
 void TemplateWindow::on_actionExport_triggered()
 {
+    // Keep the link quiet while the operator picks a file; let what is already queued land first.
+    m_dmm->setPause(true);
+    Utils::delayMs(500, 10);
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save As"), QString(), QStringLiteral("CSV(*.csv)"));
+    if (!fileName.isEmpty()) {
+        DataModel *model = ui->tabWgTV->currentIndex() == 0 ? m_liveModel : m_storedModel;
+        if (model && Utils::exportToCSV(model, fileName)) {
+            if (QMessageBox::question(
+                    this, QString(),
+                    tr("The data is exported successfully.\r\nDo you want to open this file?"),
+                    QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes) {
+                ShellOpen::open(fileName);
+            }
+        } else {
+            QMessageBox::information(this, QString(), tr("The data is exported failed."),
+                                     QMessageBox::Ok);
+        }
+    }
+    m_dmm->setPause(false);
 }
 
 void TemplateWindow::on_actionSaveImage_triggered()
 {
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, tr("Save As"), QString(), QStringLiteral("File(*.jpg *.png *.bmp *.pdf)"));
+    if (fileName.isEmpty())
+        return;
+    if (ChartImage::save(m_plots.value(0), fileName)) {
+        if (QMessageBox::question(
+                this, QString(),
+                tr("The chart is exported successfully.\r\nDo you want to open this file?"),
+                QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes) {
+            ShellOpen::open(fileName);
+        }
+    } else {
+        QMessageBox::information(this, QString(), tr("The chart is exported failed."),
+                                 QMessageBox::Ok);
+    }
 }
 
 void TemplateWindow::on_actionHelp_triggered()
 {
+    const QString manual = UserManual::path(m_language);
+    qDebug() << QFileInfo::exists(manual);
+    // The desktop reports a missing manual itself, if at all.
+    ShellOpen::open(manual);
 }
 
 void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
