@@ -10,6 +10,7 @@ packages=(
   xvfb xauth unzip
   clang libclang-rt-14-dev
   fonts-wqy-microhei
+  desktop-file-utils appstream
 )
 # extra packages named on the command line (e.g. imagemagick for screenshots)
 packages+=("$@")

@@ -1,15 +1,19 @@
 // What idle running controllers cost: both schedulers of an open link wake every 10 ms
 // with empty pools. Prints the process's CPU time per second of wall time.
 //   bench_scheduler_idle [seconds per measurement, default 3]
+// The bare sleeper line shows what the machine charges for the wake-ups alone.
 #include "CommandCtrl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -47,6 +51,27 @@ double measure(int controllers, int seconds)
     return cpu / (wallMs / 1000.0);
 }
 
+// Reference: a bare thread that only sleeps the same interval in a loop. What a wake-up
+// costs depends much on the machine; the controller should add little to this.
+double measureBareSleeper(int intervalMs, int seconds)
+{
+    std::atomic<bool> done{false};
+    std::thread sleeper([&] {
+        while (!done.load())
+            QThread::msleep(static_cast<unsigned long>(intervalMs));
+    });
+    QThread::msleep(200);
+    QElapsedTimer wall;
+    const double cpuBefore = processCpuMs();
+    wall.start();
+    QThread::sleep(static_cast<unsigned long>(seconds));
+    const double cpu = processCpuMs() - cpuBefore;
+    const double wallMs = double(wall.nsecsElapsed()) / 1.0e6;
+    done.store(true);
+    sleeper.join();
+    return cpu / (wallMs / 1000.0);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,10 +79,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
 
-    std::printf("idle scheduler, interval %d ms, %d s per measurement\n", CommandCtrl().interval(),
-                seconds);
+    const int interval = CommandCtrl().interval();
+    std::printf("idle scheduler, interval %d ms, %d s per measurement\n", interval, seconds);
     const double base = measure(0, seconds);
     std::printf("  no controller:  %7.3f ms CPU per s\n", base);
+    std::printf("  bare sleeper:   %7.3f ms CPU per s (a thread that only sleeps %d ms)\n",
+                measureBareSleeper(interval, seconds), interval);
     for (int n : {1, 2}) {
         const double cost = measure(n, seconds);
         std::printf("  %d controller%s %7.3f ms CPU per s (%.3f above no controller)\n", n,

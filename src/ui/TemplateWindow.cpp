@@ -21,6 +21,7 @@
 #include "DataModelTime.h"
 #include "DataModelVOLT.h"
 #include "DlgOption.h"
+#include "HIDDevice.h"
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ProGlobal.h"
@@ -34,11 +35,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTabBar>
 #include <QTimerEvent>
+#include <qcustomplot.h>
+
+#include <cmath>
 
 static void initResources()
 {
@@ -90,6 +95,47 @@ DataModel *createStoredModel(DMMData::DataMode mode, const QList<Column *> &colu
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
+}
+
+constexpr unsigned short InstrumentVendorId = 0x1A86;
+constexpr unsigned short InstrumentProductId = 0xE429;
+
+constexpr int LivePage = 0;
+constexpr int StoredPage = 1;
+
+bool isKnownMode(int mode)
+{
+    return mode >= DMMData::dmIR && mode <= DMMData::dmRES;
+}
+
+const QString Blank = QStringLiteral(" ");
+
+QString overSign(bool over)
+{
+    return over ? QStringLiteral(">") : Blank;
+}
+
+// The texts and the two style sheets of the reading panel for one reading.
+struct PanelTexts
+{
+    QString top1, left1, left2, left3, lc, vset, vout, main;
+    QString right1, right11, right2, right21, right21Style, right3, right31;
+    QString testingStyle, greaterSign;
+    QString timeSet1 = Blank, timeSet11 = Blank, timeSet2 = Blank, timeSet21 = Blank;
+};
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+// Setting a style sheet re-polishes the widget even when nothing changes, which would
+// cost more than the rest of the panel put together at the link's full rate.
+void setStyleSheetIfChanged(QWidget *widget, const QString &style)
+{
+    if (widget->styleSheet() != style)
+        widget->setStyleSheet(style);
 }
 
 } // namespace
@@ -199,8 +245,66 @@ void TemplateWindow::initAction()
 
 void TemplateWindow::initPlot()
 {
+    QCustomPlot *plot = ui->plot1;
+
+    plot->plotLayout()->insertRow(0);
+    auto *title = new QCPTextElement(plot, QString());
+    title->setMargins(QMargins(0, 20, 0, 10));
+    plot->plotLayout()->addElement(0, 0, title);
+
+    plot->legend->setVisible(true);
+    plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    plot->legend->setSelectableParts(QCPLegend::spNone);
+
+    // The top axis only frames the plot; the right one is not used.
+    plot->xAxis2->setVisible(true);
+    plot->xAxis2->setTickLabels(false);
+    plot->xAxis2->setSubTicks(false);
+    plot->xAxis2->setTicks(false);
+    plot->xAxis2->setSelectableParts(QCPAxis::spNone);
+    plot->yAxis2->setVisible(false);
+
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeFormat(QStringLiteral("yyyy.MM.dd\nHH:mm:s.z"));
+    ticker->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
+    plot->xAxis->setTicker(ticker);
+    plot->xAxis2->setTicker(ticker);
+    connect(plot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), plot->xAxis2,
+            qOverload<const QCPRange &>(&QCPAxis::setRange));
+
+    plot->xAxis->setLabel(tr("Date/Time"));
+    plot->xAxis->setPadding(20);
+    plot->xAxis->setLabelPadding(20);
+    plot->yAxis->setLabel(QString());
+    plot->yAxis->setPadding(20);
+
+    plot->addGraph(plot->xAxis, plot->yAxis);
+
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables
+                          | QCP::iSelectAxes);
+    QCPAxisRect *rect = plot->axisRect();
+    rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    rect->setRangeDragAxes(rect->axes());
+    rect->setRangeZoomAxes(rect->axes());
+
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
+        graph->setSelectable(QCP::stSingleData);
+        m_valueRanges[graph].reset();
+    }
+
+    connect(plot, &QCustomPlot::selectionChangedByUser, this,
+            &TemplateWindow::plot1SelectionChangedByUser);
+    connect(plot, &QCustomPlot::mousePress, this, &TemplateWindow::plot1MousePress);
+    connect(plot, &QCustomPlot::mouseWheel, this, &TemplateWindow::plot1MouseWheel);
+    connect(plot, &QCustomPlot::mouseMove, this, &TemplateWindow::plot1MouseMove);
+    connect(plot, &QCustomPlot::mouseDoubleClick, this, &TemplateWindow::plot1MouseDoubleClick);
+
     // The chart's context menu (eventFilter) offers saving the chart as an image.
-    ui->plot1->installEventFilter(this);
+    plot->installEventFilter(this);
 }
 
 bool TemplateWindow::eventFilter(QObject *watched, QEvent *event)
@@ -297,22 +401,41 @@ void TemplateWindow::on_actionClose_triggered()
 
 void TemplateWindow::changeLiveDataMode(DMMData::DataMode mode, bool force)
 {
+    if (!isKnownMode(mode))
+        return;
     if (mode == m_liveMode && !force)
         return;
     m_liveMode = mode;
     m_liveModel = m_liveModels.value(mode);
     bindModel(ui->tv1, m_liveModel);
-    resetPlot();
+    showModelOnPlot(mode, m_liveModel);
 }
 
 void TemplateWindow::changeStoredDataMode(DMMData::DataMode mode, bool force)
 {
+    if (!isKnownMode(mode))
+        return;
     if (mode == m_storedMode && !force)
         return;
     m_storedMode = mode;
     m_storedModel = m_storedModels.value(mode);
     bindModel(ui->tvStored, m_storedModel);
+    showModelOnPlot(mode, m_storedModel);
+}
+
+void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
+{
     resetPlot();
+    QCPGraph *graph = ui->plot1->graph(0);
+    const QString name = DMMData::modeText(mode);
+    graph->setName(name);
+    ui->plot1->yAxis->setLabel(model->getMainTitle());
+    if (QCPTextElement *title = plotTitle())
+        title->setText(name);
+    const QList<QSharedPointer<DMMData>> records = model->getData();
+    for (const QSharedPointer<DMMData> &record : records)
+        addDataToPlot(record, graph);
+    updatePlot1();
 }
 
 void TemplateWindow::bindModel(QTableView *view, DataModel *model)
@@ -329,15 +452,51 @@ void TemplateWindow::bindModel(QTableView *view, DataModel *model)
 
 void TemplateWindow::on_actionStart_triggered()
 {
+    if (m_dmm->actived()) {
+        m_dmm->close();
+        return;
+    }
+
+    QStringList paths;
+    const QList<HIDDevInfo> devices = HIDDevice::enumerate(InstrumentVendorId, InstrumentProductId);
+    for (const HIDDevInfo &device : devices)
+        paths.append(device.path);
+    if (paths.isEmpty()) {
+        QMessageBox::warning(this, QString(), tr("No valid device found."), QMessageBox::Ok);
+        return;
+    }
+
+    QString path = paths.first();
+    if (paths.size() >= 2) {
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, tr("Choose the Device"), tr("Devices"),
+                                                     paths, 0, false, &ok);
+        if (ok)
+            path = chosen;
+    }
+
+    if (!m_dmm->open(path))
+        QMessageBox::warning(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
 }
 
 void TemplateWindow::on_actionPause_triggered(bool checked)
 {
-    Q_UNUSED(checked)
+    m_sampleDue = false;
+    m_paused = checked;
 }
 
 void TemplateWindow::on_actionClear_triggered()
 {
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Clear Data"), tr("Are you sure you want to clear all data?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    if (ui->tabWgTV->currentIndex() == StoredPage)
+        m_storedModel->clear();
+    else
+        m_liveModel->clear();
+    resetPlot();
 }
 
 void TemplateWindow::on_actionExport_triggered()
@@ -395,94 +554,534 @@ void TemplateWindow::on_actionHelp_triggered()
 
 void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
 {
-    Q_UNUSED(data)
+    if (!data)
+        return;
+    updateDataToDisplay(data);
+    // A record of no known mode has no table to go to.
+    if (!isKnownMode(data->mode))
+        return;
+
+    if (m_paused)
+        return;
+    if (m_samplePoints != -1 && m_liveModel->rowCount() >= m_samplePoints)
+        return;
+    // Only a running sampling timer gates recording: an interval below zero starts no
+    // timer, and would otherwise stop every reading for good.
+    if (m_sampleInterval > 0 && !m_sampleDue)
+        return;
+    m_sampleDue = false;
+    if (ui->tabWgTV->currentIndex() != LivePage)
+        return;
+
+    changeLiveDataMode(data->mode, !m_liveShown);
+    m_liveShown = true;
+
+    if (data->mode == DMMData::dmVOLT || !m_recordAtTesttime || data->testing) {
+        updateLiveDataToTableView(data);
+        updateDataToPlot(data);
+    }
 }
 
 void TemplateWindow::updateStoreData(QSharedPointer<DMMData> data)
 {
-    Q_UNUSED(data)
+    if (!data || !isKnownMode(data->mode))
+        return;
+
+    changeStoredDataMode(data->mode, m_liveShown);
+    m_liveShown = false;
+
+    updateStoredDataToTableView(data);
+    updateDataToPlot(data);
+
+    {
+        // Shown without running the page-change handler, which would rebuild the chart.
+        const QSignalBlocker blocker(ui->tabWgTV);
+        ui->tabWgTV->setCurrentIndex(StoredPage);
+    }
+    const QList<QObject *> buttons =
+        Utils::getChildObject(ui->frame, {QStringLiteral("QPushButton")}, true);
+    for (QObject *object : buttons) {
+        auto *button = qobject_cast<QPushButton *>(object);
+        if (button && button->property("StoredMode").toInt() == data->mode) {
+            const QSignalBlocker blocker(button);
+            button->setChecked(true);
+        }
+    }
 }
 
 void TemplateWindow::communicationTimeout()
 {
+    QMessageBox::critical(this, QString(),
+                          tr("Data communication error.The equipment may have been disconnected."),
+                          QMessageBox::Ok);
 }
 
 void TemplateWindow::dmmOpened()
 {
+    ui->actionStart->setCheckable(true);
+    ui->actionStart->setChecked(true);
 }
 
 void TemplateWindow::dmmClosed()
 {
+    ui->actionStart->setChecked(false);
+    ui->actionStart->setCheckable(false);
 }
 
 void TemplateWindow::plot1SelectionChangedByUser()
 {
+    QCustomPlot *plot = ui->plot1;
+
+    // An axis is always selected as a whole.
+    const QList<QCPAxis *> axes = plot->axisRect()->axes();
+    for (QCPAxis *axis : axes) {
+        if (axis->selectedParts() != QCPAxis::spNone) {
+            axis->setSelectedParts(QCPAxis::spAxis | QCPAxis::spTickLabels
+                                   | QCPAxis::spAxisLabel);
+            break;
+        }
+    }
+
+    m_selectedGraph = nullptr;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        const bool selected = graph->selected();
+        if (QCPPlottableLegendItem *item = plot->legend->itemWithPlottable(graph))
+            item->setSelected(selected);
+        QColor colour = graph->pen().color();
+        colour.setAlphaF(0.5);
+        graph->setScatterStyle(QCPScatterStyle(
+            selected ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssNone, colour, 5));
+        if (selected && !m_selectedGraph)
+            m_selectedGraph = graph;
+    }
+
+    if (m_tracer && plot->hasItem(m_tracer))
+        plot->removeItem(m_tracer);
+    m_tracer = nullptr;
+    if (m_tracerText && plot->hasItem(m_tracerText))
+        plot->removeItem(m_tracerText);
+    m_tracerText = nullptr;
+
+    if (m_selectedGraph) {
+        m_tracer = new QCPItemTracer(plot);
+        m_tracer->setLayer(QStringLiteral("overlay"));
+        m_tracer->setSize(8);
+        m_tracer->setPen(QPen(QColor(QStringLiteral("#ff8a5c"))));
+        m_tracer->setStyle(QCPItemTracer::tsPlus);
+        m_tracer->setInterpolating(false);
+
+        m_tracerText = new QCPItemText(plot);
+        m_tracerText->setLayer(QStringLiteral("overlay"));
+        m_tracerText->setText(QString());
+        m_tracerText->setColor(m_selectedGraph->pen().color());
+        m_tracerText->position->setType(QCPItemPosition::ptAxisRectRatio);
+        m_tracerText->position->setAxisRect(plot->axisRect());
+        m_tracerText->position->setCoords(0.99, 0.96);
+        m_tracerText->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        m_tracerText->setTextAlignment(Qt::AlignLeft);
+        m_tracerText->setPadding(QMargins(5, 5, 5, 5));
+    }
 }
 
 void TemplateWindow::plot1MousePress(QMouseEvent *event)
 {
     Q_UNUSED(event)
+    Qt::Orientations orientations;
+    QList<QCPAxis *> axes;
+    getUsefulAxes(orientations, axes);
+    ui->plot1->axisRect()->setRangeDrag(orientations);
+    ui->plot1->axisRect()->setRangeDragAxes(axes);
 }
 
 void TemplateWindow::plot1MouseWheel(QWheelEvent *event)
 {
     Q_UNUSED(event)
+    Qt::Orientations orientations;
+    QList<QCPAxis *> axes;
+    getUsefulAxes(orientations, axes);
+    ui->plot1->axisRect()->setRangeZoom(orientations);
+    ui->plot1->axisRect()->setRangeZoomAxes(axes);
 }
 
 void TemplateWindow::plot1MouseMove(QMouseEvent *event)
 {
-    Q_UNUSED(event)
+    if (!m_tracer || !m_selectedGraph)
+        return;
+    QCustomPlot *plot = ui->plot1;
+    const double key = plot->xAxis->pixelToCoord(event->pos().x());
+    m_tracer->setGraph(m_selectedGraph);
+    m_tracer->setGraphKey(key);
+    // An emptied series marks nothing: the tracer would keep a stale position.
+    const bool marked = !m_selectedGraph->data()->isEmpty();
+    if (marked)
+        m_tracer->updatePosition();
+    plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_tracerText)
+        m_tracerText->setText(marked ? tracerText() : QString());
+}
+
+QString TemplateWindow::tracerText() const
+{
+    const QSharedPointer<QCPGraphDataContainer> points = m_selectedGraph->data();
+    const double key = m_tracer->position->key();
+    const double value = m_tracer->position->value();
+    auto it = points->findBegin(key, false);
+    // Several readings may share one millisecond: prefer the one the tracer sits on.
+    for (auto same = it; same != points->constEnd() && same->key == key; ++same) {
+        if (same->value == value || (std::isnan(same->value) && std::isnan(value))) {
+            it = same;
+            break;
+        }
+    }
+    const int index = int(it - points->constBegin());
+
+    const DataModel *model = ui->tabWgTV->currentIndex() == StoredPage ? m_storedModel : m_liveModel;
+    QString valueText;
+    if (model && index < model->rowCount())
+        valueText = model->getMainValue(index).toString();
+
+    return QStringLiteral("[%1] %2:%3")
+        .arg(QCPAxisTickerDateTime::keyToDateTime(key).toString(
+                 QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             m_selectedGraph->name(), valueText);
 }
 
 void TemplateWindow::plot1MouseDoubleClick(QMouseEvent *event)
 {
     Q_UNUSED(event)
+    updatePlot1();
+}
+
+void TemplateWindow::getUsefulAxes(Qt::Orientations &orientations, QList<QCPAxis *> &axes)
+{
+    const QList<QCPAxis *> all = ui->plot1->axisRect()->axes();
+    for (QCPAxis *axis : all) {
+        if (axis->selectedParts().testFlag(QCPAxis::spAxis)) {
+            orientations = axis->orientation();
+            axes = {axis};
+            return;
+        }
+    }
+    orientations = Qt::Horizontal | Qt::Vertical;
+    axes = all;
 }
 
 void TemplateWindow::btnStoredModeClicked(bool checked)
 {
     Q_UNUSED(checked)
+    QObject *button = sender();
+    if (!button)
+        return;
+    const QVariant mode = button->property("StoredMode");
+    if (!mode.isValid())
+        return;
+    changeStoredDataMode(static_cast<DMMData::DataMode>(mode.toInt()), false);
 }
 
 void TemplateWindow::btnStoredModeClicked()
 {
+    btnStoredModeClicked(false);
 }
 
 void TemplateWindow::on_tabWgTV_currentChanged(int index)
 {
-    Q_UNUSED(index)
+    if (index == LivePage)
+        changeLiveDataMode(m_liveMode, true);
+    else if (index == StoredPage)
+        changeStoredDataMode(m_storedMode, true);
 }
 
 void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 {
-    Q_UNUSED(data)
+    if (!data)
+        return;
+
+    PanelTexts t;
+    const QString lamp = data->testing ? QStringLiteral("background-color:#ff0000") : QString();
+
+    switch (data->mode) {
+    case DMMData::dmIR:
+    case DMMData::dmTime:
+    case DMMData::dmPI:
+    case DMMData::dmDAR:
+    case DMMData::dmCOMP: {
+        auto *ir = dynamic_cast<DMMDataIR *>(data.data());
+        if (!ir)
+            return;
+        t.left1 = tr("Vset:");
+        t.left2 = tr("Vout:");
+        t.left3 = QStringLiteral("LC:");
+        t.lc = ir->lc.toString();
+        t.vset = ir->vset.toString();
+        t.vout = ir->vout.toString();
+        t.testingStyle = lamp;
+        if (data->mode == DMMData::dmIR) {
+            t.main = ir->res.toString();
+            t.right1 = QStringLiteral("DAR:");
+            t.right11 = ir->dar.toString();
+            t.right2 = QStringLiteral("PI:");
+            t.right21 = ir->pi.toString();
+            t.right3 = tr("Time:");
+            t.right31 = TimeBox::convertString(ir->irTime);
+            t.greaterSign = overSign(ir->resOver);
+        } else if (data->mode == DMMData::dmTime) {
+            auto *time = dynamic_cast<DMMDataTime *>(ir);
+            if (!time)
+                return;
+            t.top1 = QStringLiteral("Time");
+            t.main = time->res.toString();
+            t.right3 = tr("Time:");
+            t.right31 = TimeBox::convertString(time->testTime);
+            t.greaterSign = overSign(time->resOver);
+            t.timeSet1 = tr("Time-Set:");
+            t.timeSet11 = TimeBox::convertString(time->timeSet);
+        } else if (data->mode == DMMData::dmPI || data->mode == DMMData::dmDAR) {
+            auto *pidar = dynamic_cast<DMMDataPIDAR *>(ir);
+            if (!pidar)
+                return;
+            if (data->mode == DMMData::dmPI) {
+                auto *pi = dynamic_cast<DMMDataPI *>(pidar);
+                if (!pi)
+                    return;
+                t.top1 = QStringLiteral("PI");
+                t.main = pi->piValue.toString();
+            } else {
+                auto *dar = dynamic_cast<DMMDataDAR *>(pidar);
+                if (!dar)
+                    return;
+                t.top1 = QStringLiteral("DAR");
+                t.main = dar->darValue.toString();
+            }
+            t.right1 = tr("RES1:");
+            t.right11 = overSign(pidar->resOver) + pidar->res.toString();
+            t.right2 = tr("RES2:");
+            t.right21 = overSign(pidar->res2Over) + pidar->res2.toString();
+            t.right3 = tr("Time:");
+            t.right31 = TimeBox::convertString(pidar->testTime);
+            t.greaterSign = Blank;
+            t.timeSet1 = tr("Time-Set1:");
+            t.timeSet11 = TimeBox::convertString(pidar->timeSet);
+            t.timeSet2 = tr("Time-Set2:");
+            t.timeSet21 = TimeBox::convertString(pidar->timeSet2);
+        } else {
+            auto *comp = dynamic_cast<DMMDataCOMP *>(ir);
+            if (!comp)
+                return;
+            t.top1 = QStringLiteral("COMP");
+            t.main = comp->res.toString();
+            t.right1 = tr("RES-COMP:");
+            t.right11 = comp->resComp.toString();
+            t.right2 = tr("Result:");
+            if (comp->result == 0) {
+                t.right21.clear();
+            } else if (comp->result == 2) {
+                t.right21 = QStringLiteral("PASS");
+                t.right21Style = QStringLiteral("color:#00ff00");
+            } else {
+                t.right21 = QStringLiteral("FAIL");
+                t.right21Style = QStringLiteral("color:#ff0000");
+            }
+            t.greaterSign = overSign(comp->resOver);
+        }
+        break;
+    }
+    case DMMData::dmCAP: {
+        auto cap = data.dynamicCast<DMMDataCAP>();
+        if (!cap)
+            return;
+        t.top1 = QStringLiteral("CAP");
+        t.left1 = tr("Vset:");
+        t.vset = cap->vset.toString();
+        t.main = DataModel::getCAPViewStr(cap);
+        t.testingStyle = lamp;
+        t.greaterSign = Blank;
+        break;
+    }
+    case DMMData::dmVOLT: {
+        auto volt = data.dynamicCast<DMMDataVOLT>();
+        if (!volt)
+            return;
+        t.top1 = QStringLiteral("VOLT");
+        t.main = DataModel::getVOLTViewStr(volt);
+        t.right11 = volt->acdc;
+        t.greaterSign = Blank;
+        break;
+    }
+    case DMMData::dmRES: {
+        auto *res = dynamic_cast<DMMDataRES *>(data.data());
+        if (!res)
+            return;
+        t.top1 = QStringLiteral("RES");
+        t.main = res->res.toString();
+        t.testingStyle = lamp;
+        t.greaterSign = overSign(res->over);
+        break;
+    }
+    default:
+        return;
+    }
+
+    setLabelText(ui->lcdTop1, t.top1);
+    setLabelText(ui->lcdLeft1, t.left1);
+    setLabelText(ui->lcdLeft2, t.left2);
+    setLabelText(ui->lcdLeft3, t.left3);
+    setLabelText(ui->lcdLC, t.lc);
+    setLabelText(ui->lcdVSet, t.vset);
+    setLabelText(ui->lcdVOut, t.vout);
+    setLabelText(ui->lcdMain, t.main);
+    setLabelText(ui->lcdRight1, t.right1);
+    setLabelText(ui->lcdRight11, t.right11);
+    setLabelText(ui->lcdRight2, t.right2);
+    setLabelText(ui->lcdRight21, t.right21);
+    setStyleSheetIfChanged(ui->lcdRight21, t.right21Style);
+    setLabelText(ui->lcdRight3, t.right3);
+    setLabelText(ui->lcdRight31, t.right31);
+    setStyleSheetIfChanged(ui->lcdTesting, t.testingStyle);
+    setLabelText(ui->lcdGreaterSign, t.greaterSign);
+    setLabelText(ui->lcdTimeSet1, t.timeSet1);
+    setLabelText(ui->lcdTimeSet11, t.timeSet11);
+    setLabelText(ui->lcdTimeSet2, t.timeSet2);
+    setLabelText(ui->lcdTimeSet21, t.timeSet21);
 }
 
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
 {
-    Q_UNUSED(data)
+    m_liveModel->addData(data);
+    ui->tv1->scrollToBottom();
 }
 
 void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 {
-    Q_UNUSED(data)
+    m_storedModel->addData(data);
+    ui->tvStored->scrollToBottom();
+}
+
+double TemplateWindow::getUnitMul(const QString &unit)
+{
+    if (unit.contains(QLatin1Char('M'), Qt::CaseInsensitive))
+        return 1.0;
+    if (unit.contains(QLatin1Char('G'), Qt::CaseInsensitive))
+        return 1000.0;
+    if (unit.contains(QLatin1Char('T'), Qt::CaseInsensitive))
+        return 1000000.0;
+    return 1.0;
 }
 
 void TemplateWindow::addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph)
 {
-    Q_UNUSED(data)
-    Q_UNUSED(graph)
+    if (!data || !graph)
+        return;
+
+    double value = 0.0;
+    switch (data->mode) {
+    case DMMData::dmIR:
+    case DMMData::dmTime:
+    case DMMData::dmCOMP: {
+        auto *ir = dynamic_cast<DMMDataIR *>(data.data());
+        if (!ir)
+            return;
+        value = ir->res.value * getUnitMul(ir->res.unit);
+        break;
+    }
+    case DMMData::dmPI: {
+        auto *pi = dynamic_cast<DMMDataPI *>(data.data());
+        if (!pi)
+            return;
+        value = pi->piValue.value;
+        break;
+    }
+    case DMMData::dmDAR: {
+        auto *dar = dynamic_cast<DMMDataDAR *>(data.data());
+        if (!dar)
+            return;
+        value = dar->darValue.value;
+        break;
+    }
+    case DMMData::dmCAP: {
+        auto *cap = dynamic_cast<DMMDataCAP *>(data.data());
+        if (!cap)
+            return;
+        value = cap->cap.value;
+        break;
+    }
+    case DMMData::dmVOLT: {
+        auto *volt = dynamic_cast<DMMDataVOLT *>(data.data());
+        if (!volt)
+            return;
+        value = volt->volt.value;
+        break;
+    }
+    case DMMData::dmRES: {
+        auto *res = dynamic_cast<DMMDataRES *>(data.data());
+        if (!res)
+            return;
+        value = res->res.value;
+        break;
+    }
+    default:
+        return;
+    }
+
+    graph->addData(QCPAxisTickerDateTime::dateTimeToKey(data->dateTime), value);
+    m_valueRanges[graph].add(value);
 }
 
 void TemplateWindow::updateDataToPlot(QSharedPointer<DMMData> data)
 {
-    Q_UNUSED(data)
+    addDataToPlot(data, ui->plot1->graph(0));
+    updatePlot1();
 }
 
 void TemplateWindow::updatePlot1()
 {
+    QCustomPlot *plot = ui->plot1;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        const auto range = m_valueRanges.constFind(graph);
+        if (range != m_valueRanges.constEnd()) {
+            range->fitAxis(graph->valueAxis());
+            continue;
+        }
+        // A series this window did not fill: let the library scan it.
+        bool found = false;
+        const QCPRange values = graph->data()->valueRange(found);
+        if (found && values.upper > values.lower) {
+            graph->rescaleValueAxis(false, false);
+            graph->valueAxis()->scaleRange(1.1);
+        } else {
+            graph->valueAxis()->rescale(false);
+        }
+    }
+
+    if (plot->graphCount() > 0) {
+        const QSharedPointer<QCPGraphDataContainer> points = plot->graph(0)->data();
+        const int count = points->size();
+        const int visible = int(m_visiblePoints);
+        if (count > visible) {
+            const double lastKey = (points->constEnd() - 1)->key;
+            const double firstKey = points->at(count - visible)->key;
+            plot->xAxis->setRange(lastKey, lastKey - firstKey, Qt::AlignRight);
+        } else {
+            plot->xAxis->rescale(false);
+        }
+    }
+
+    plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TemplateWindow::resetPlot()
 {
+    for (QCustomPlot *plot : qAsConst(m_plots)) {
+        for (int i = 0; i < plot->graphCount(); ++i) {
+            QCPGraph *graph = plot->graph(i);
+            graph->data()->clear();
+        }
+    }
+    updatePlot1();
+}
+
+QCPTextElement *TemplateWindow::plotTitle() const
+{
+    return qobject_cast<QCPTextElement *>(ui->plot1->plotLayout()->element(0, 0));
 }

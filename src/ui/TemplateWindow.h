@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DMMData.h"
+#include "PlotValueRange.h"
 
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -10,9 +12,11 @@
 struct Column;
 class DataModel;
 class MyDMM;
+class QCPAxis;
 class QCPGraph;
 class QCPItemText;
 class QCPItemTracer;
+class QCPTextElement;
 class QCustomPlot;
 class QMouseEvent;
 class QTableView;
@@ -80,6 +84,8 @@ private:
     void changeLiveDataMode(DMMData::DataMode mode, bool force);
     void changeStoredDataMode(DMMData::DataMode mode, bool force);
     void bindModel(QTableView *view, DataModel *model);
+    // Empties the chart, names it after the mode and plots the model's records.
+    void showModelOnPlot(DMMData::DataMode mode, DataModel *model);
 
     void updateDataToDisplay(QSharedPointer<DMMData> data);
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);
@@ -88,6 +94,11 @@ private:
     void updateDataToPlot(QSharedPointer<DMMData> data);
     void updatePlot1();
     void resetPlot();
+    void getUsefulAxes(Qt::Orientations &orientations, QList<QCPAxis *> &axes);
+    // Factor that brings a resistance in the given unit to megohms.
+    static double getUnitMul(const QString &unit);
+    QCPTextElement *plotTitle() const;
+    QString tracerText() const;
 
     Ui::TemplateWindow *ui;
     MyDMM *m_dmm = nullptr;
@@ -113,4 +124,7 @@ private:
 
     // One descriptor list per mode, shared by the live and the stored model of that mode.
     QList<QList<Column *>> m_columns;
+    // Value range of each series, kept as points are added: fitting after a reading
+    // then costs the same however many points the chart holds.
+    QHash<const QCPGraph *, PlotValueRange> m_valueRanges;
 };

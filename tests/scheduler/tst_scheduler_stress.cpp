@@ -61,7 +61,7 @@ void TestSchedulerStress::raceAgainstTheLoop()
     // Thousands of resets would bury the report in their debug lines.
     const QtMessageHandler previousHandler = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type != QtDebugMsg)
+            if (type != QtDebugMsg && quietHandlerTarget())
                 quietHandlerTarget()(type, context, text);
         });
     quietHandlerTarget() = previousHandler;

@@ -1,0 +1,535 @@
+#include "PlotValueRange.h"
+#include "WindowHarness.h"
+
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+
+using namespace harness;
+
+namespace {
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget *widget, QPoint pos)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+void drag(QWidget *widget, QPoint from, QPoint to)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void wheel(QWidget *widget, QPoint pos)
+{
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+bool sameRange(const QCPRange &a, const QCPRange &b)
+{
+    // Keys are seconds since 1970: about 1.7e9, with rounding errors near 1e-7.
+    const double tolerance = 1e-6 + 1e-12 * std::max(std::abs(a.upper), std::abs(a.lower));
+    return std::abs(a.lower - b.lower) <= tolerance && std::abs(a.upper - b.upper) <= tolerance;
+}
+
+QString text(const QCPRange &r)
+{
+    return QStringLiteral("[%1, %2]").arg(r.lower, 0, 'g', 17).arg(r.upper, 0, 'g', 17);
+}
+
+// The fit the chart must show for these values: the range widened by 1.1 about its centre.
+QCPRange widened(double lower, double upper)
+{
+    const double centre = (lower + upper) / 2;
+    const double half = (upper - lower) / 2 * 1.1;
+    return QCPRange(centre - half, centre + half);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QCPRange)
+
+// The time chart: the axes it fits, the points it plots, and what the mouse does to it.
+class TestWindowChart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void timeWindow_data();
+    void timeWindow();
+    void unitFactor_data();
+    void unitFactor();
+    void valueFitMatchesLibrary_data();
+    void valueFitMatchesLibrary();
+    void equalValuesGetUsableAxis();
+    void fitForgetsReplacedPoints_data();
+    void fitForgetsReplacedPoints();
+    void newReadingAndDoubleClickRefit_data();
+    void newReadingAndDoubleClickRefit();
+    void selectedAxisNarrowsDragAndZoom_data();
+    void selectedAxisNarrowsDragAndZoom();
+    void tracerReadsMarkedPoint_data();
+    void tracerReadsMarkedPoint();
+    void tracerOnEmptiedSeries();
+
+private:
+    // Shown, so that the chart has a layout and pixels map to coordinates.
+    void show(Window &w);
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+void TestWindowChart::initTestCase()
+{
+    setUpApplication();
+    QVERIFY(m_dir.isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestWindowChart::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldDir);
+}
+
+void TestWindowChart::show(Window &w)
+{
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    w.plot()->replot();
+}
+
+void TestWindowChart::timeWindow_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("firstShown"); // index of the oldest point in view
+
+    QTest::newRow("2 points") << 2 << 0;
+    QTest::newRow("99 points") << 99 << 0;
+    QTest::newRow("100 points") << 100 << 0;
+    QTest::newRow("101 points") << 101 << 1;
+    QTest::newRow("250 points") << 250 << 150;
+}
+
+void TestWindowChart::timeWindow()
+{
+    QFETCH(int, count);
+    QFETCH(int, firstShown);
+
+    Window w;
+    RecordFactory make;
+    QList<double> keys;
+    for (int i = 0; i < count; ++i) {
+        auto r = make.ir(100 + i);
+        keys << QCPAxisTickerDateTime::dateTimeToKey(r->dateTime);
+        w.live(r);
+    }
+    QCOMPARE(w.points(), count);
+    const QCPRange x = w.plot()->xAxis->range();
+    const QCPRange expected(keys.value(firstShown), keys.last());
+    QVERIFY2(sameRange(x, expected), qPrintable(text(x) + " != " + text(expected)));
+    if (firstShown > 0)
+        QVERIFY(keys.at(firstShown - 1) < x.lower);
+    // The top axis frames the same span.
+    QVERIFY(sameRange(w.plot()->xAxis2->range(), x));
+}
+
+void TestWindowChart::unitFactor_data()
+{
+    QTest::addColumn<QSharedPointer<DMMData>>("record");
+    QTest::addColumn<double>("plotted");
+
+    RecordFactory make;
+    struct Res { DMMData::DataMode mode; const char *unit; double plotted; };
+    const Res resistances[] = {
+        {DMMData::dmIR, "GΩ", 1500},     {DMMData::dmIR, "TΩ", 1500000},
+        {DMMData::dmIR, "MΩ", 1.5},      {DMMData::dmIR, "", 1.5},
+        {DMMData::dmIR, "kΩ", 1.5},      {DMMData::dmIR, "gΩ", 1500},
+        {DMMData::dmTime, "GΩ", 1500},   {DMMData::dmTime, "TΩ", 1500000},
+        {DMMData::dmCOMP, "GΩ", 1500},   {DMMData::dmCOMP, "MΩ", 1.5},
+    };
+    for (const Res &c : resistances) {
+        QSharedPointer<DMMDataIR> r;
+        if (c.mode == DMMData::dmTime)
+            r = make.make<DMMDataTime>(c.mode);
+        else if (c.mode == DMMData::dmCOMP)
+            r = make.make<DMMDataCOMP>(c.mode);
+        else
+            r = make.make<DMMDataIR>(c.mode);
+        r->res = box("1.50", 1.5, c.unit);
+        QTest::addRow("%s in %s", qPrintable(DMMData::modeText(c.mode)), c.unit)
+            << r.staticCast<DMMData>() << c.plotted;
+    }
+
+    auto pi = make.make<DMMDataPI>(DMMData::dmPI);
+    pi->piValue = box("3.25", 3.25, "");
+    pi->res = box("2.50", 2.5, "GΩ");
+    QTest::newRow("PI: the index") << pi.staticCast<DMMData>() << 3.25;
+    auto dar = make.make<DMMDataDAR>(DMMData::dmDAR);
+    dar->darValue = box("1.50", 1.5, "");
+    dar->res = box("2.50", 2.5, "TΩ");
+    QTest::newRow("DAR: the ratio") << dar.staticCast<DMMData>() << 1.5;
+    auto cap = make.make<DMMDataCAP>(DMMData::dmCAP);
+    cap->cap = box("0.25", 0.25, "μF");
+    QTest::newRow("CAP as stored") << cap.staticCast<DMMData>() << 0.25;
+    auto volt = make.make<DMMDataVOLT>(DMMData::dmVOLT);
+    volt->volt = box("-12", -12, "V");
+    QTest::newRow("VOLT as stored") << volt.staticCast<DMMData>() << -12.0;
+    auto res = make.make<DMMDataRES>(DMMData::dmRES);
+    res->res = box("0.50", 0.5, "GΩ");
+    QTest::newRow("RES without unit factor") << res.staticCast<DMMData>() << 0.5;
+}
+
+void TestWindowChart::unitFactor()
+{
+    QFETCH(QSharedPointer<DMMData>, record);
+    QFETCH(double, plotted);
+
+    // Live and stored records are plotted alike.
+    for (bool stored : {false, true}) {
+        Window w;
+        if (stored)
+            w.stored(record);
+        else
+            w.live(record);
+        QCOMPARE(w.values(), QList<double>{plotted});
+        QCOMPARE(w.graph()->data()->constBegin()->key,
+                 QCPAxisTickerDateTime::dateTimeToKey(record->dateTime));
+        QCOMPARE(w.chartTitle(), DMMData::modeText(record->mode));
+        QCOMPARE(w.graph()->name(), DMMData::modeText(record->mode));
+    }
+}
+
+// The window fits the value axis from a range it keeps as points arrive; the result must
+// be what the library's own fitting over all points gives.
+void TestWindowChart::valueFitMatchesLibrary_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QCPRange>("startRange");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QCPRange start(0, 5);
+    QTest::newRow("no points") << QList<double>{} << start;
+    QTest::newRow("one point") << QList<double>{7} << start;
+    QTest::newRow("equal values") << QList<double>{42, 42, 42, 42} << start;
+    QTest::newRow("equal values, wide axis") << QList<double>{42, 42} << QCPRange(-1000, 3000);
+    QTest::newRow("spread") << QList<double>{3, 1, 5, 2} << start;
+    QTest::newRow("negative") << QList<double>{-3, -1, -12} << start;
+    QTest::newRow("megohms to teraohms") << QList<double>{1.5, 1500, 1.5e6} << start;
+    QTest::newRow("NaN among values") << QList<double>{nan, 4, nan, 9, nan} << start;
+    QTest::newRow("NaN and one value") << QList<double>{nan, 4, nan} << start;
+    QTest::newRow("only NaN") << QList<double>{nan, nan} << start;
+    QTest::newRow("infinite value") << QList<double>{1, inf, 3} << start;
+    QTest::newRow("minimum first") << QList<double>{-5, 0, 5, 10} << start;
+    QTest::newRow("tiny spread") << QList<double>{1.0, 1.0 + 1e-9} << start;
+}
+
+void TestWindowChart::valueFitMatchesLibrary()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QCPRange, startRange);
+
+    QCustomPlot library;
+    QCustomPlot kept;
+    QCPGraph *a = library.addGraph();
+    QCPGraph *b = kept.addGraph();
+    library.yAxis->setRange(startRange);
+    kept.yAxis->setRange(startRange);
+    PlotValueRange range;
+    double key = 0;
+    for (double v : values) {
+        a->addData(key, v);
+        b->addData(key, v);
+        range.add(v);
+        key += 1;
+    }
+
+    bool found = false;
+    const QCPRange all = a->data()->valueRange(found);
+    if (found && all.upper > all.lower) {
+        a->rescaleValueAxis(false, false);
+        library.yAxis->scaleRange(1.1);
+    } else {
+        library.yAxis->rescale(false);
+    }
+    range.fitAxis(kept.yAxis);
+
+    QCOMPARE(text(kept.yAxis->range()), text(library.yAxis->range()));
+
+    // After a reset the kept range starts again from nothing.
+    range.reset();
+    QVERIFY(!range.hasRange());
+    range.add(2);
+    QCOMPARE(range.lower(), 2.0);
+    QCOMPARE(range.upper(), 2.0);
+}
+
+void TestWindowChart::equalValuesGetUsableAxis()
+{
+    Window w;
+    RecordFactory make;
+    for (int i = 0; i < 5; ++i)
+        w.live(make.ir(250));
+    const QCPRange y = w.plot()->yAxis->range();
+    QVERIFY2(y.size() > 0, qPrintable(text(y)));
+    QVERIFY(QCPRange::validRange(y));
+    QVERIFY(qFuzzyCompare(y.center(), 250.0));
+}
+
+// Points that left the chart no longer count for the value axis.
+void TestWindowChart::fitForgetsReplacedPoints_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Clear") << "clear";
+    QTest::newRow("mode change") << "mode";
+    QTest::newRow("page switch") << "page";
+}
+
+void TestWindowChart::fitForgetsReplacedPoints()
+{
+    QFETCH(QString, how);
+
+    Window w;
+    RecordFactory make;
+    w.live(make.ir(1000));
+    w.live(make.ir(9000));
+    if (how == QLatin1String("clear")) {
+        Operator answering;
+        answering.answers << QStringLiteral("Yes");
+        w.action("actionClear")->trigger();
+        w.live(make.ir(5));
+        w.live(make.ir(6));
+    } else if (how == QLatin1String("mode")) {
+        w.live(make.pi(5));
+        w.live(make.pi(6));
+    } else {
+        w.stored(make.ir(5));
+        w.stored(make.ir(6));
+        w.pages()->setCurrentIndex(0);
+        w.pages()->setCurrentIndex(1);
+    }
+    QCOMPARE(w.values(), (QList<double>{5, 6}));
+    QVERIFY2(sameRange(w.plot()->yAxis->range(), widened(5, 6)),
+             qPrintable(text(w.plot()->yAxis->range())));
+}
+
+void TestWindowChart::newReadingAndDoubleClickRefit_data()
+{
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::newRow("next reading") << false;
+    QTest::newRow("double click") << true;
+}
+
+void TestWindowChart::newReadingAndDoubleClickRefit()
+{
+    QFETCH(bool, byDoubleClick);
+
+    Window w;
+    show(w);
+    RecordFactory make;
+    QList<double> keys;
+    const QList<double> values = {120, 80, 200, 150};
+    for (double v : values) {
+        auto r = make.ir(v);
+        keys << QCPAxisTickerDateTime::dateTimeToKey(r->dateTime);
+        w.live(r);
+    }
+    QCustomPlot *plot = w.plot();
+
+    // The operator zooms far in.
+    plot->xAxis->setRange(keys.first() + 0.2, keys.first() + 0.4);
+    plot->yAxis->setRange(100, 101);
+
+    double top = 200;
+    if (byDoubleClick) {
+        sendMouse(plot, QEvent::MouseButtonDblClick, plot->axisRect()->center(), Qt::LeftButton,
+                  Qt::LeftButton);
+    } else {
+        auto r = make.ir(60);
+        keys << QCPAxisTickerDateTime::dateTimeToKey(r->dateTime);
+        w.live(r);
+        top = 200;
+    }
+    const double bottom = byDoubleClick ? 80 : 60;
+    QVERIFY2(sameRange(plot->yAxis->range(), widened(bottom, top)),
+             qPrintable(text(plot->yAxis->range())));
+    QVERIFY2(sameRange(plot->xAxis->range(), QCPRange(keys.first(), keys.last())),
+             qPrintable(text(plot->xAxis->range())));
+}
+
+void TestWindowChart::selectedAxisNarrowsDragAndZoom_data()
+{
+    QTest::addColumn<QString>("axis"); // clicked before, empty: none
+    QTest::addColumn<bool>("zoom");    // wheel instead of drag
+    QTest::addColumn<bool>("keysMove");
+    QTest::addColumn<bool>("valuesMove");
+
+    for (bool zoom : {false, true}) {
+        const char *what = zoom ? "zoom" : "drag";
+        QTest::addRow("%s, nothing selected", what) << QString() << zoom << true << true;
+        QTest::addRow("%s, value axis selected", what) << "left" << zoom << false << true;
+        QTest::addRow("%s, time axis selected", what) << "bottom" << zoom << true << false;
+    }
+}
+
+void TestWindowChart::selectedAxisNarrowsDragAndZoom()
+{
+    QFETCH(QString, axis);
+    QFETCH(bool, zoom);
+    QFETCH(bool, keysMove);
+    QFETCH(bool, valuesMove);
+
+    Window w;
+    show(w);
+    RecordFactory make;
+    for (double v : {100.0, 300.0, 200.0, 400.0})
+        w.live(make.ir(v));
+    QCustomPlot *plot = w.plot();
+    plot->replot();
+    const QRect rect = plot->axisRect()->rect();
+
+    QCPAxis *clicked = nullptr;
+    if (axis == QLatin1String("left")) {
+        clicked = plot->yAxis;
+        click(plot, QPoint(rect.left(), rect.center().y()));
+    } else if (axis == QLatin1String("bottom")) {
+        clicked = plot->xAxis;
+        click(plot, QPoint(rect.center().x(), rect.bottom() + 1));
+    }
+    if (clicked) {
+        // Selected as a whole, whichever part was hit.
+        QCOMPARE(int(clicked->selectedParts()),
+                 int(QCPAxis::spAxis | QCPAxis::spTickLabels | QCPAxis::spAxisLabel));
+        plot->replot();
+    }
+
+    const QCPRange x = plot->xAxis->range();
+    const QCPRange y = plot->yAxis->range();
+    const QPoint inside(rect.left() + rect.width() / 4, rect.top() + rect.height() / 4);
+    if (zoom)
+        wheel(plot, inside);
+    else
+        drag(plot, inside, inside + QPoint(60, 40));
+
+    QCOMPARE(!sameRange(plot->xAxis->range(), x), keysMove);
+    QCOMPARE(!sameRange(plot->yAxis->range(), y), valuesMove);
+}
+
+void TestWindowChart::tracerReadsMarkedPoint_data()
+{
+    QTest::addColumn<bool>("storedPage");
+    QTest::addColumn<int>("marked");
+
+    for (int marked : {0, 2, 4}) {
+        QTest::addRow("live, point %d", marked) << false << marked;
+        QTest::addRow("stored, point %d", marked) << true << marked;
+    }
+}
+
+void TestWindowChart::tracerReadsMarkedPoint()
+{
+    QFETCH(bool, storedPage);
+    QFETCH(int, marked);
+
+    Window w;
+    show(w);
+    RecordFactory make;
+    // The records the chart shows, oldest first. On the Stored page the live rows, which
+    // differ, must not be read.
+    QList<QSharedPointer<DMMDataIR>> onChart;
+    for (int i = 0; i < 5; ++i) {
+        auto r = make.ir(900 + i);
+        w.live(r);
+        if (!storedPage)
+            onChart << r;
+    }
+    for (double v : {110.0, 140.0, 120.0, 170.0, 130.0}) {
+        auto r = make.ir(v);
+        if (storedPage)
+            w.stored(r);
+        else
+            w.live(r);
+        onChart << r;
+    }
+    QCustomPlot *plot = w.plot();
+    plot->replot();
+    QCOMPARE(w.points(), onChart.size());
+
+    auto pixelOf = [&](int index) {
+        auto it = w.graph()->data()->at(index);
+        return QPoint(qRound(plot->xAxis->coordToPixel(it->key)),
+                      qRound(plot->yAxis->coordToPixel(it->value)));
+    };
+    const int last = onChart.size() - 1;
+    const int target = last - 4 + marked;
+
+    QCOMPARE(plot->itemCount(), 0);
+    click(plot, pixelOf(last - 2));
+    QVERIFY(w.graph()->selected());
+    QCOMPARE(plot->itemCount(), 2); // tracer and read-out
+    auto *readOut = qobject_cast<QCPItemText *>(plot->item(1));
+    QVERIFY(readOut);
+    QCOMPARE(readOut->text(), QString());
+    QCOMPARE(w.graph()->scatterStyle().shape(), QCPScatterStyle::ssDisc);
+
+    sendMouse(plot, QEvent::MouseMove, pixelOf(target), Qt::NoButton, Qt::NoButton);
+    const QSharedPointer<DMMDataIR> record = onChart.at(target);
+    QCOMPARE(readOut->text(),
+             QStringLiteral("[%1] IR:%2 MΩ")
+                 .arg(record->dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                 .arg(record->res.value, 0, 'f', 2));
+
+    // A click into empty space drops the selection, the tracer and the read-out.
+    const QRect rect = plot->axisRect()->rect();
+    click(plot, QPoint(rect.left() + rect.width() / 5, rect.top() + rect.height() / 5));
+    QVERIFY(!w.graph()->selected());
+    QCOMPARE(plot->itemCount(), 0);
+    QCOMPARE(w.graph()->scatterStyle().shape(), QCPScatterStyle::ssNone);
+}
+
+void TestWindowChart::tracerOnEmptiedSeries()
+{
+    Window w;
+    show(w);
+    RecordFactory make;
+    for (double v : {110.0, 140.0, 120.0})
+        w.live(make.ir(v));
+    QCustomPlot *plot = w.plot();
+    plot->replot();
+    auto it = w.graph()->data()->at(1);
+    click(plot, QPoint(qRound(plot->xAxis->coordToPixel(it->key)),
+                       qRound(plot->yAxis->coordToPixel(it->value))));
+    QCOMPARE(plot->itemCount(), 2);
+
+    Operator answering;
+    answering.answers << QStringLiteral("Yes");
+    w.action("actionClear")->trigger();
+    QCOMPARE(w.points(), 0);
+    sendMouse(plot, QEvent::MouseMove, plot->axisRect()->center(), Qt::NoButton, Qt::NoButton);
+    auto *readOut = qobject_cast<QCPItemText *>(plot->item(1));
+    QVERIFY(readOut);
+    QCOMPARE(readOut->text(), QString());
+}
+
+QTEST_MAIN(TestWindowChart)
+#include "tst_window_chart.moc"
