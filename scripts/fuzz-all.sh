@@ -30,7 +30,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$out/$name/corpus"
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$name/")
   [ "$dict" != - ] && args+=(-dict="$dict")
-  QT_QPA_PLATFORM=offscreen "$build/bin/$name" "${args[@]}" "$out/$name/corpus" "$seeds" \
+  supp=$(dirname "$seeds")/lsan.supp
+  lsan=
+  [ -f "$supp" ] && lsan="suppressions=$supp"
+  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="$lsan" "$build/bin/$name" "${args[@]}" "$out/$name/corpus" "$seeds" \
     >"$out/$name/log" 2>&1 &
   pids+=($!)
 done

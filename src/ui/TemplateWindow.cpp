@@ -1076,6 +1076,7 @@ void TemplateWindow::resetPlot()
         for (int i = 0; i < plot->graphCount(); ++i) {
             QCPGraph *graph = plot->graph(i);
             graph->data()->clear();
+            m_valueRanges[graph].reset();
         }
     }
     updatePlot1();

@@ -15,6 +15,9 @@
 //
 //   soak_window [--duration SECONDS] [--frames N] [--rss-log FILE] [--max-growth-kb KB]
 //
+// Under AddressSanitizer resident memory says little (freed blocks wait in quarantine), so
+// sanitizer builds pass --max-growth-kb -1 and leave leaks to LeakSanitizer at exit.
+//
 // Exit code 0 when every check held, 1 otherwise; a summary goes to standard output.
 
 #include "DMMData.h"
@@ -478,7 +481,7 @@ int Soak::run()
             late = std::max(late, point.second);
     }
     const long growth = late - early;
-    if (m_sessions >= 8 && growth > m_maxGrowthKb)
+    if (m_maxGrowthKb >= 0 && m_sessions >= 8 && growth > m_maxGrowthKb)
         fail(QStringLiteral("resident memory after Clear grew by %1 kB (limit %2 kB)")
                  .arg(growth).arg(m_maxGrowthKb));
     if (m_sessions == 0)
@@ -530,7 +533,8 @@ int main(int argc, char *argv[])
                                     QStringLiteral("CSV file of resident memory over time."),
                                     QStringLiteral("file"));
     const QCommandLineOption maxGrowth(QStringLiteral("max-growth-kb"),
-                                       QStringLiteral("Allowed growth of memory after Clear."),
+                                       QStringLiteral("Allowed growth of memory after Clear; "
+                                                      "-1: not checked."),
                                        QStringLiteral("kB"), QStringLiteral("8192"));
     parser.addOptions({duration, frames, rssLog, maxGrowth});
     parser.process(app);

@@ -38,17 +38,17 @@ namespace {
 // One modal dialog as the operator met it.
 struct Met
 {
-    QString kind;  // "file" or "message"
+    QString kind; // "file" or "message"
     QString title;
-    QString text;  // a message box's text; a file dialog's name filters
-    int icon = 0;  // QMessageBox::Icon
+    QString text; // a message box's text; a file dialog's name filters
+    int icon = 0; // QMessageBox::Icon
     int buttons = 0;
     bool linkPaused = false;
 
     bool operator==(const Met &o) const
     {
-        return kind == o.kind && title == o.title && text == o.text && icon == o.icon
-            && buttons == o.buttons && linkPaused == o.linkPaused;
+        return kind == o.kind && title == o.title && text == o.text && icon == o.icon &&
+               buttons == o.buttons && linkPaused == o.linkPaused;
     }
 };
 
@@ -67,7 +67,11 @@ QString describe(const QList<Met> &list)
 
 Met fileDialog(const char *filters, bool paused)
 {
-    return {QStringLiteral("file"), QStringLiteral("Save As"), QString::fromLatin1(filters), 0, 0,
+    return {QStringLiteral("file"),
+            QStringLiteral("Save As"),
+            QString::fromLatin1(filters),
+            0,
+            0,
             paused};
 }
 
@@ -130,7 +134,12 @@ private:
         // dialog's "replace it?") must find this timer free to fire again.
         QPointer<QWidget> guard(widget);
         QMetaObject::invokeMethod(
-            this, [this, guard] { if (guard) answer(guard); }, Qt::QueuedConnection);
+            this,
+            [this, guard] {
+                if (guard)
+                    answer(guard);
+            },
+            Qt::QueuedConnection);
     }
 
     void answer(QWidget *widget)
@@ -225,11 +234,11 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-const QString exportedText = QStringLiteral(
-    "The data is exported successfully.\r\nDo you want to open this file?");
+const QString exportedText =
+    QStringLiteral("The data is exported successfully.\r\nDo you want to open this file?");
 const QString exportFailedText = QStringLiteral("The data is exported failed.");
-const QString chartText = QStringLiteral(
-    "The chart is exported successfully.\r\nDo you want to open this file?");
+const QString chartText =
+    QStringLiteral("The chart is exported successfully.\r\nDo you want to open this file?");
 const QString chartFailedText = QStringLiteral("The chart is exported failed.");
 
 } // namespace
@@ -259,8 +268,7 @@ private slots:
 
 private:
     void makeWindow(const QString &language = QString());
-    template<class T>
-    T *find(const char *name)
+    template <class T> T *find(const char *name)
     {
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
@@ -382,9 +390,12 @@ void TestWindowActions::exportWritesPageOnShow()
 
     QList<Met> expected{fileDialog("CSV(*.csv)", true)};
     if (existing) {
-        expected << Met{QStringLiteral("message"), op->met.value(1).title,
-                        op->met.value(1).text, QMessageBox::Warning,
-                        int(QMessageBox::Yes | QMessageBox::No), true};
+        expected << Met{QStringLiteral("message"),
+                        op->met.value(1).title,
+                        op->met.value(1).text,
+                        QMessageBox::Warning,
+                        int(QMessageBox::Yes | QMessageBox::No),
+                        true};
     }
     expected << messageBox(exportedText, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                            true);
@@ -426,8 +437,8 @@ void TestWindowActions::exportFails()
 
     QCOMPARE(op->met.size(), exists ? 3 : 2);
     QCOMPARE(op->met.first(), fileDialog("CSV(*.csv)", true));
-    QVERIFY2(op->met.last()
-                 == messageBox(exportFailedText, QMessageBox::Information, QMessageBox::Ok, true),
+    QVERIFY2(op->met.last() ==
+                 messageBox(exportFailedText, QMessageBox::Information, QMessageBox::Ok, true),
              qPrintable(describe(op->met)));
     QVERIFY(m_desktop.opened.isEmpty());
     QVERIFY(!linkPaused());
@@ -449,21 +460,21 @@ void TestWindowActions::exportCancelled()
 
 void TestWindowActions::saveImage_data()
 {
-    QTest::addColumn<QString>("name"); // null: the file dialog is cancelled
+    QTest::addColumn<QString>("name");      // null: the file dialog is cancelled
     QTest::addColumn<QByteArray>("format"); // empty: nothing may be written
     QTest::addColumn<QMessageBox::StandardButton>("answer");
 
     QTest::newRow("png") << QStringLiteral("chart.png") << QByteArray("png") << QMessageBox::No;
-    QTest::newRow("PNG in capitals") << QStringLiteral("CHART.PNG") << QByteArray("png")
-                                     << QMessageBox::Yes;
+    QTest::newRow("PNG in capitals")
+        << QStringLiteral("CHART.PNG") << QByteArray("png") << QMessageBox::Yes;
     QTest::newRow("jpg") << QStringLiteral("chart.jpg") << QByteArray("jpeg") << QMessageBox::No;
     QTest::newRow("bmp") << QStringLiteral("chart.bmp") << QByteArray("bmp") << QMessageBox::No;
     QTest::newRow("pdf") << QStringLiteral("chart.pdf") << QByteArray("pdf") << QMessageBox::Yes;
     QTest::newRow("no suffix") << QStringLiteral("chart") << QByteArray() << QMessageBox::Ok;
-    QTest::newRow("unknown suffix") << QStringLiteral("chart.xyz") << QByteArray()
-                                    << QMessageBox::Ok;
-    QTest::newRow("missing folder") << QStringLiteral("no/such/chart.png") << QByteArray()
-                                    << QMessageBox::Ok;
+    QTest::newRow("unknown suffix")
+        << QStringLiteral("chart.xyz") << QByteArray() << QMessageBox::Ok;
+    QTest::newRow("missing folder")
+        << QStringLiteral("no/such/chart.png") << QByteArray() << QMessageBox::Ok;
     QTest::newRow("cancelled") << QString() << QByteArray() << QMessageBox::NoButton;
 }
 
@@ -485,8 +496,8 @@ void TestWindowActions::saveImage()
     // The image save leaves the link running.
     QList<Met> expected{fileDialog("File(*.jpg *.png *.bmp *.pdf)", false)};
     if (!file.isNull() && !format.isEmpty()) {
-        expected << messageBox(chartText, QMessageBox::Question,
-                               QMessageBox::Yes | QMessageBox::No, false);
+        expected << messageBox(chartText, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                               false);
     } else if (!file.isNull()) {
         expected << messageBox(chartFailedText, QMessageBox::Information, QMessageBox::Ok, false);
     }
@@ -562,17 +573,19 @@ void TestWindowActions::help()
 void TestWindowActions::recordedSessionExports()
 {
     QString error;
-    QVERIFY2(VirtualInstrument::useScenarioText(QString::fromUtf8(
-                 "interval 30\n"
-                 "live IR vset=500 vout=498 res=1.50GΩ lc=0.33nA testing=1 irTime=00:05\n"
-                 "live IR vset=500 vout=499 res=2.75GΩ lc=0.18nA testing=1 irTime=00:06\n"
-                 "live IR vset=500 vout=500 res=12.0TΩ resOver=1 lc=0.01nA testing=1 irTime=00:07\n"
-                 "pause 300\n"
-                 "stored IR vset=1000 vout=999 res=10.0TΩ resOver=1 lc=0.10nA irTime=00:30\n"
-                 "stored PI vset=2500 vout=2500 res=2.72GΩ res2=9.20GΩ piValue=3.38 "
-                 "testTime=10:00 timeSet=01:00 timeSet2=10:00\n"
-                 "stored PI vset=1000 vout=1001 res=1.10GΩ res2=2.20GΩ piValue=2.00 "
-                 "testTime=10:00 timeSet=01:00 timeSet2=10:00\n"),
+    QVERIFY2(VirtualInstrument::useScenarioText(
+                 QString::fromUtf8(
+                     "interval 30\n"
+                     "live IR vset=500 vout=498 res=1.50GΩ lc=0.33nA testing=1 irTime=00:05\n"
+                     "live IR vset=500 vout=499 res=2.75GΩ lc=0.18nA testing=1 irTime=00:06\n"
+                     "live IR vset=500 vout=500 res=12.0TΩ resOver=1 lc=0.01nA testing=1 "
+                     "irTime=00:07\n"
+                     "pause 300\n"
+                     "stored IR vset=1000 vout=999 res=10.0TΩ resOver=1 lc=0.10nA irTime=00:30\n"
+                     "stored PI vset=2500 vout=2500 res=2.72GΩ res2=9.20GΩ piValue=3.38 "
+                     "testTime=10:00 timeSet=01:00 timeSet2=10:00\n"
+                     "stored PI vset=1000 vout=1001 res=1.10GΩ res2=2.20GΩ piValue=2.00 "
+                     "testTime=10:00 timeSet=01:00 timeSet2=10:00\n"),
                  &error),
              qPrintable(error));
     VirtualInstrument::setInstrumentCount(1);
