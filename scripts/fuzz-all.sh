@@ -28,7 +28,7 @@ pids=()
 for t in "${targets[@]}"; do
   read -r name seeds dict <<<"$t"
   mkdir -p "$out/$name/corpus"
-  args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$name/")
+  args=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1 -artifact_prefix="$out/$name/")
   [ "$dict" != - ] && args+=(-dict="$dict")
   supp=$(dirname "$seeds")/lsan.supp
   lsan=

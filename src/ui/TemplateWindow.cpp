@@ -268,6 +268,9 @@ void TemplateWindow::initPlot()
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeFormat(QStringLiteral("yyyy.MM.dd\nHH:mm:s.z"));
     ticker->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
+    // Two-line date-and-time labels are wide: with more ticks they run into each other
+    // at the window's initial size.
+    ticker->setTickCount(3);
     plot->xAxis->setTicker(ticker);
     plot->xAxis2->setTicker(ticker);
     connect(plot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), plot->xAxis2,

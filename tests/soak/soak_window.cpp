@@ -406,8 +406,11 @@ void Soak::runSession(int index)
     if (liveRows != liveSeen)
         fail(QStringLiteral("session %1: live table holds %2 rows for %3 readings")
                  .arg(index).arg(liveRows).arg(liveSeen));
-    if (!clearShownTable() || liveView->model()->rowCount() != 0)
-        fail(QStringLiteral("session %1: Clear left the live table").arg(index));
+    const bool answered = clearShownTable();
+    if (!answered || liveView->model()->rowCount() != 0)
+        fail(QStringLiteral("session %1: Clear left %2 rows in the live table (question %3)")
+                 .arg(index).arg(liveView->model()->rowCount())
+                 .arg(answered ? "answered" : "not seen"));
 
     m_goodSent += cutShort ? qint64(m_received.size()) : total;
     m_recordsChecked += qint64(m_received.size());

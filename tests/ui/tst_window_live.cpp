@@ -29,6 +29,7 @@ private slots:
     void sampleInterval_data();
     void sampleInterval();
     void samplingTimerRuns();
+    void negativeIntervalGatesNothing();
     void recordAtTesttime_data();
     void recordAtTesttime();
 
@@ -179,6 +180,19 @@ void TestWindowLive::samplingTimerRuns()
     Window w(settings);
     RecordFactory make;
     QTRY_VERIFY_WITH_TIMEOUT((w.live(make.ir(100)), w.liveRows() >= 2), Patience);
+}
+
+// A negative interval in a hand-edited options.ini starts no timer; it must not hold
+// every reading back for ever.
+void TestWindowLive::negativeIntervalGatesNothing()
+{
+    Window::Settings settings;
+    settings.sampleInterval = -5;
+    Window w(settings);
+    RecordFactory make;
+    for (int i = 0; i < 3; ++i)
+        w.live(make.ir(100 + i));
+    QCOMPARE(w.liveRows(), 3);
 }
 
 void TestWindowLive::recordAtTesttime_data()

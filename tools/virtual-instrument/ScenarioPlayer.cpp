@@ -17,7 +17,11 @@ ScenarioPlayer::ScenarioPlayer(std::shared_ptr<const Scenario> scenario)
 
 const ScenarioStep *ScenarioPlayer::nextStep()
 {
-    while (!m_stack.empty()) {
+    // A loop of nothing but empty or zero-count repeats never yields a step: give up like
+    // fill() does with settings-only loops, instead of spinning here for ever.
+    for (int walked = 0; !m_stack.empty(); ++walked) {
+        if (walked > maxIdleSteps)
+            return nullptr;
         Level &level = m_stack.back();
         if (level.index < level.steps->size()) {
             const ScenarioStep &step = (*level.steps)[level.index++];
