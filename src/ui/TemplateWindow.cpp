@@ -951,13 +951,31 @@ void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
 {
     m_liveModel->addData(data);
-    ui->tv1->scrollToBottom();
+    scrollToBottomSoon(ui->tv1);
 }
 
 void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 {
     m_storedModel->addData(data);
-    ui->tvStored->scrollToBottom();
+    scrollToBottomSoon(ui->tvStored);
+}
+
+void TemplateWindow::scrollToBottomSoon(QTableView *view)
+{
+    // Scrolling lays the table out at once, and the row header then recomputes the
+    // position of every row: done for every reading, each reading of a long test would
+    // cost more than the one before. Once per pass of the event loop, before the table
+    // is painted, the operator sees the same.
+    if (m_scrollPending.contains(view))
+        return;
+    m_scrollPending.insert(view);
+    QMetaObject::invokeMethod(
+        this,
+        [this, view] {
+            m_scrollPending.remove(view);
+            view->scrollToBottom();
+        },
+        Qt::QueuedConnection);
 }
 
 double TemplateWindow::getUnitMul(const QString &unit)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QWidget>
@@ -90,6 +91,7 @@ private:
     void updateDataToDisplay(QSharedPointer<DMMData> data);
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);
     void updateStoredDataToTableView(QSharedPointer<DMMData> data);
+    void scrollToBottomSoon(QTableView *view);
     void addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph);
     void updateDataToPlot(QSharedPointer<DMMData> data);
     void updatePlot1();
@@ -127,4 +129,6 @@ private:
     // Value range of each series, kept as points are added: fitting after a reading
     // then costs the same however many points the chart holds.
     QHash<const QCPGraph *, PlotValueRange> m_valueRanges;
+    // Tables waiting to be scrolled to their newest row.
+    QSet<QTableView *> m_scrollPending;
 };

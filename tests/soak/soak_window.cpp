@@ -161,11 +161,16 @@ struct Session
     bool unplug = false;
 };
 
-// Noise between good frames; `kind` picks one. Returns what it adds to the stream.
-void addNoise(QStringList *lines, Session *s, DMMData::DataMode mode, QRandomGenerator *rng)
+// Noise between good frames, picked at random; a session that is closed in mid-stream
+// gets no false header (see makeSession).
+void addNoise(QStringList *lines, Session *s, DMMData::DataMode mode, QRandomGenerator *rng,
+              bool falseHeaders)
 {
     ++s->noise;
-    switch (rng->bounded(8)) {
+    int kind = rng->bounded(8);
+    if (kind == 1 && !falseHeaders)
+        kind = 0;
+    switch (kind) {
     case 0: *lines << QStringLiteral("raw 00 13 7F FF 55"); break;
     // A false header whose length swallows the next frames: they must come back after
     // the checksum fails and the search slides on.
@@ -186,6 +191,16 @@ void addNoise(QStringList *lines, Session *s, DMMData::DataMode mode, QRandomGen
     }
 }
 
+// Every fifth session is closed in mid-stream, somewhere in the live readings.
+bool closedInMidStream(int index)
+{
+    return index % 5 == 4;
+}
+
+// A false header holds the frames after it until its claimed length has arrived; the
+// receive buffer outlives the connection, so at the end of a stream they would come out
+// only on the next one. Sessions therefore end in header-free filler, as a line
+// keeps carrying noise, and sessions closed at a random point get no false headers.
 Session makeSession(int index, int frames)
 {
     QRandomGenerator rng(quint32(0x5eed0000 + index));
@@ -198,16 +213,18 @@ Session makeSession(int index, int frames)
 
     QStringList lines{QStringLiteral("packing full"), QStringLiteral("interval 10")};
     int number = 0;
+    const bool falseHeaders = !closedInMidStream(index);
     for (int i = 0; i < s.liveFrames; ++i) {
         if (rng.bounded(40) == 0)
-            addNoise(&lines, &s, s.liveMode, &rng);
+            addNoise(&lines, &s, s.liveMode, &rng, falseHeaders);
         lines << frameLine("live", s.liveMode, ++number);
     }
     for (int i = 0; i < s.storedFrames; ++i) {
         if (rng.bounded(40) == 0)
-            addNoise(&lines, &s, s.storedMode, &rng);
+            addNoise(&lines, &s, s.storedMode, &rng, falseHeaders);
         lines << frameLine("stored", s.storedMode, ++number);
     }
+    lines << QStringLiteral("raw ") + QString(2 * 80, QLatin1Char('0'));
     if (s.unplug)
         lines << QStringLiteral("unplug");
     s.text = lines.join(QLatin1Char('\n'));
@@ -336,8 +353,7 @@ void Soak::runSession(int index)
     }
 
     const int total = s.liveFrames + s.storedFrames;
-    // Every fifth session is closed in mid-stream, somewhere in the live readings.
-    const bool cutShort = index % 5 == 4;
+    const bool cutShort = closedInMidStream(index);
     const int target = cutShort ? s.liveFrames / 2 : total;
     // Top speed gives about 1.7 frames per 10 ms report; allow for a slow machine.
     const int timeoutMs = 30000 + total * 30;
@@ -355,6 +371,9 @@ void Soak::runSession(int index)
     start->trigger(); // open: closes the link
     if (!waitUntil([&] { return !m_dmm->actived() && !start->isChecked(); }, 10000))
         fail(QStringLiteral("session %1: the link did not close").arg(index));
+    // Reports read before the read thread ended may still wait in the queue; the thread is
+    // gone, so delivering what is posted now brings every last one in.
+    QCoreApplication::sendPostedEvents();
 
     const VirtualInstrument::InstrumentStats stats = VirtualInstrument::stats(0);
     if (stats.opens != 1 || stats.closes != 1 || stats.open)

@@ -2,6 +2,7 @@
 
 #include "VirtualInstrument.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,8 @@ private slots:
     void pageSwitchRebuildsChart();
     void storedRecordBringsStoredPage_data();
     void storedRecordBringsStoredPage();
+    void tableShowsNewestRow_data();
+    void tableShowsNewestRow();
     void clearEmptiesTableOnShow_data();
     void clearEmptiesTableOnShow();
 
@@ -411,6 +414,35 @@ void TestWindowLive::storedRecordBringsStoredPage()
     QCOMPARE(w.label("lcdMain"), panelBefore);
     w.pages()->setCurrentIndex(0);
     QCOMPARE(w.liveRows(), 3);
+}
+
+void TestWindowLive::tableShowsNewestRow_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("live table") << false;
+    QTest::newRow("stored table") << true;
+}
+
+void TestWindowLive::tableShowsNewestRow()
+{
+    QFETCH(bool, stored);
+
+    Window w;
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    auto *view = w.find<QTableView>(stored ? "tvStored" : "tv1");
+    RecordFactory make;
+    constexpr int Rows = 60;
+    for (int i = 0; i < Rows; ++i) {
+        if (stored)
+            w.stored(make.ir(100 + i));
+        else
+            w.live(make.ir(100 + i));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(view->verticalScrollBar()->maximum() > 0, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(view->verticalScrollBar()->value(),
+                              view->verticalScrollBar()->maximum(), Patience);
+    QCOMPARE(view->rowAt(view->viewport()->height() - 2), Rows - 1);
 }
 
 void TestWindowLive::clearEmptiesTableOnShow_data()
