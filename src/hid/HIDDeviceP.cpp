@@ -162,7 +162,11 @@ void HIDDeviceP::doRead()
             qDebug().noquote() << "doRead" << lastError();
         }
         writePendingCommands(handle);
-        QThread::msleep(readPauseMs);
+        // Pause only when the line was quiet or failed: pausing after every report caps the
+        // loop below the instrument's top rate (a report every 10 ms) and the kernel's report
+        // queue would overflow and drop frames.
+        if (count <= 0)
+            QThread::msleep(readPauseMs);
     } while (m_reading.load());
 
     m_handle.store(nullptr);
