@@ -7,7 +7,8 @@
 //   - backlog: reports the instrument had due but the reader had not yet taken (the
 //     virtual instrument keeps late reports rather than dropping them), and records
 //     still queued for the window when the link is closed;
-//   - process CPU time per record (all threads: reader, schedulers, window, painting).
+//   - process CPU time per record (all threads: reader, schedulers, window, painting),
+//     and the share of the GUI thread, which runs the link's decoding and the window.
 //
 //   bench_window_stream [seconds]      (default 30)
 
@@ -32,10 +33,10 @@
 
 namespace {
 
-double processCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
@@ -93,12 +94,14 @@ int main(int argc, char **argv)
 
     const qint64 records0 = records;
     const qint64 reports0 = VirtualInstrument::stats(0).reports;
-    const double cpu0 = processCpuSeconds();
+    const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double gui0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     QElapsedTimer wall;
     wall.start();
     runFor(seconds * 1000);
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = processCpuSeconds() - cpu0;
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui0;
     const qint64 taken = records - records0;
     const qint64 reports = VirtualInstrument::stats(0).reports - reports0;
     const qint64 due = qint64(sinceOpen.nsecsElapsed() / 1e6 / ReportPeriodMs);
@@ -118,8 +121,10 @@ int main(int argc, char **argv)
     out << QString::asprintf("backlog: %lld reports due but not read at the end, %lld records "
                              "queued for the window at close\n",
                              qMax<qint64>(0, behind), queued);
-    out << QString::asprintf("CPU: %.1f %% of one core, %.1f us per record\n",
-                             100.0 * cpu / elapsed, taken ? 1e6 * cpu / taken : 0.0);
+    out << QString::asprintf("CPU: %.1f %% of one core, %.1f us per record; GUI thread %.1f %%, "
+                             "%.1f us per record\n",
+                             100.0 * cpu / elapsed, taken ? 1e6 * cpu / taken : 0.0,
+                             100.0 * gui / elapsed, taken ? 1e6 * gui / taken : 0.0);
     out << QString::asprintf("table rows %d, chart points %d\n", table->model()->rowCount(),
                              plot->graph(0)->data()->size());
     return 0;
