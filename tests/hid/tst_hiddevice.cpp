@@ -216,6 +216,8 @@ void TestHIDDevice::openAndCloseSignals()
     QCOMPARE(opened.count(), 1);
     QCOMPARE(closed.count(), 0);
     QVERIFY(VirtualInstrument::stats(0).open);
+    // Let the loop run first: a close before it starts is closeRightAfterOpen's case.
+    QTRY_VERIFY_WITH_TIMEOUT(VirtualInstrument::stats(0).reads > 0, 10000);
     device.close();
     QCOMPARE(closed.count(), 1);
     QCOMPARE(opened.count(), 1);
