@@ -50,6 +50,32 @@ protected:
         return dynamic_cast<T *>(recordAt(index));
     }
 
+    // The table of a two-reading ratio mode (PI, DAR): the same columns, only the record's
+    // result box differs.
+    template<class T, ValueBox T::*Result>
+    QVariant ratioData(const QModelIndex &index, int role) const
+    {
+        T *r = recordAs<T>(index);
+        if (!r)
+            return QVariant();
+        if (role == Qt::DisplayRole) {
+            switch (index.column()) {
+            case 3: return valueText(r->res, r->resOver);
+            case 4: return valueText(r->res2, r->res2Over);
+            // The result box, not the `pi`/`dar` inherited from the IR level.
+            case 5: return valueText(r->*Result);
+            case 6: return timeText(r->testTime);
+            case 7: return timeText(r->timeSet);
+            case 8: return timeText(r->timeSet2);
+            case 9: return valueText(r->lc);
+            case 10: return intText(r->vset);
+            case 11: return intText(r->vout);
+            default: break;
+            }
+        }
+        return DataModel::data(index, role);
+    }
+
     QString headerTitle(int column) const;
     QVariant displayAt(int row, int column) const;
 

@@ -11,25 +11,7 @@ DataModelPI::DataModelPI(QList<Column *> columns, QObject *parent)
 
 QVariant DataModelPI::data(const QModelIndex &index, int role) const
 {
-    DMMDataPI *r = recordAs<DMMDataPI>(index);
-    if (!r)
-        return QVariant();
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
-        case 3: return valueText(r->res, r->resOver);
-        case 4: return valueText(r->res2, r->res2Over);
-        // The result box, not the `pi` inherited from the IR level.
-        case 5: return valueText(r->piValue);
-        case 6: return timeText(r->testTime);
-        case 7: return timeText(r->timeSet);
-        case 8: return timeText(r->timeSet2);
-        case 9: return valueText(r->lc);
-        case 10: return intText(r->vset);
-        case 11: return intText(r->vout);
-        default: break;
-        }
-    }
-    return DataModel::data(index, role);
+    return ratioData<DMMDataPI, &DMMDataPI::piValue>(index, role);
 }
 
 QString DataModelPI::getMainTitle() const
