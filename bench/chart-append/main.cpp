@@ -10,8 +10,8 @@
 
 #include "DMMData.h"
 #include "MyDMM.h"
-#include "ProGlobal.h"
 #include "TemplateWindow.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,12 +68,9 @@ Stats summarize(std::vector<qint64> ns)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    ProGlobal::instance()->setAppTitle(QString::fromLatin1(Project_Title));
-    ProGlobal::instance()->setAppVersion(QString::fromLatin1(Project_Version));
-    registerDMMDataMetaTypes();
+    bench::setUpWindowIdentity();
 
     QList<qint64> sizes;
     for (int i = 1; i < argc; ++i)
@@ -94,10 +91,7 @@ int main(int argc, char **argv)
     const QDateTime start = QDateTime::currentDateTime().addDays(-30);
     for (qint64 n : sizes) {
         TemplateWindow window;
-        window.resize(1280, 800);
-        window.show();
-        app.processEvents();
-        MyDMM *dmm = window.findChild<MyDMM *>();
+        MyDMM *dmm = bench::showWindow(window);
         auto *plot = window.findChild<QCustomPlot *>(QStringLiteral("plot1"));
 
         QElapsedTimer prefill;

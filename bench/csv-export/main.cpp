@@ -8,6 +8,7 @@
 
 #include "DataModel.h"
 #include "DataModelIR.h"
+#include "IrRecords.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
@@ -19,29 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// A record as the live decoder builds it: texts formatted once, units from the tables.
-QSharedPointer<DMMData> makeRecord(int i, const QDateTime &start)
-{
-    static const QString ohm = QString::fromUtf8("GΩ");
-    auto r = QSharedPointer<DMMDataIR>::create();
-    r->mode = DMMData::dmIR;
-    r->dateTime = start.addMSecs(qint64(i) * 100);
-    const double res = 1.0 + (i % 9000) / 100.0;
-    r->res = {QString::number(res, 'f', 2), res, ohm};
-    r->lc = {QString::number(0.5 + (i % 100) / 100.0, 'f', 3), 0.5, QStringLiteral("uA")};
-    r->vset = {QStringLiteral("500"), 500, QStringLiteral("V")};
-    r->vout = {QString::number(495 + i % 10), 495 + i % 10, QStringLiteral("V")};
-    r->dar = {QStringLiteral("----"), 0.0, QString()};
-    r->pi = {QStringLiteral("----"), 0.0, QString()};
-    r->irTime = quint16(((i / 60) % 256) << 8 | (i % 60));
-    r->resOver = (i % 97) == 0;
-    return r;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -57,7 +35,7 @@ int main(int argc, char **argv)
     DataModelIR model(columns);
     const QDateTime start = QDateTime::currentDateTime();
     for (int i = 0; i < rows; ++i)
-        model.addData(makeRecord(i, start));
+        model.addData(bench::makeIrRecord(i, start));
 
     QTemporaryDir dir;
     if (!dir.isValid()) {

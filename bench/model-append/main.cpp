@@ -7,6 +7,7 @@
 
 #include "DataModel.h"
 #include "DataModelIR.h"
+#include "IrRecords.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,25 +30,6 @@ long peakRssKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
-}
-
-// A record as the live decoder builds it: texts formatted once, units from the tables.
-QSharedPointer<DMMData> makeRecord(int i, const QDateTime &start)
-{
-    static const QString ohm = QString::fromUtf8("GΩ");
-    auto r = QSharedPointer<DMMDataIR>::create();
-    r->mode = DMMData::dmIR;
-    r->dateTime = start.addMSecs(qint64(i) * 100);
-    const double res = 1.0 + (i % 9000) / 100.0;
-    r->res = {QString::number(res, 'f', 2), res, ohm};
-    r->lc = {QString::number(0.5 + (i % 100) / 100.0, 'f', 3), 0.5, QStringLiteral("uA")};
-    r->vset = {QStringLiteral("500"), 500, QStringLiteral("V")};
-    r->vout = {QString::number(495 + i % 10), 495 + i % 10, QStringLiteral("V")};
-    r->dar = {QStringLiteral("----"), 0.0, QString()};
-    r->pi = {QStringLiteral("----"), 0.0, QString()};
-    r->irTime = quint16(((i / 60) % 256) << 8 | (i % 60));
-    r->resOver = (i % 97) == 0;
-    return r;
 }
 
 } // namespace
@@ -77,7 +59,7 @@ int main(int argc, char **argv)
         QList<QSharedPointer<DMMData>> batch;
         batch.reserve(last - first);
         for (int i = first; i < last; ++i)
-            batch.append(makeRecord(i, start));
+            batch.append(bench::makeIrRecord(i, start));
         QElapsedTimer t;
         t.start();
         for (const QSharedPointer<DMMData> &r : qAsConst(batch))
@@ -119,7 +101,7 @@ int main(int argc, char **argv)
     // The model's own share: the same record over and over, so no record memory is touched.
     {
         DataModelIR bare(columns);
-        const QSharedPointer<DMMData> one = makeRecord(0, start);
+        const QSharedPointer<DMMData> one = bench::makeIrRecord(0, start);
         out << "model only (one shared record):";
         for (int s = 0; s < slices; ++s) {
             QElapsedTimer st;

@@ -1,7 +1,6 @@
 // The program's start-up exactly as main() runs it, ending as soon as the window has
 // painted for the first time. Prints CLOCK_MONOTONIC at that moment in nanoseconds, so
 // the launcher can subtract the moment it started the process.
-#include "ProGlobal.h"
 #include "Startup.h"
 #include "TemplateWindow.h"
 
@@ -39,12 +38,7 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ProGlobal::instance()->setAppName(QString::fromLatin1(Project_Name));
-    ProGlobal::instance()->setAppTitle(QString::fromLatin1(Project_Title));
-    ProGlobal::instance()->setAppVersion(QString::fromLatin1(Project_Version));
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("orvanta.example"));
-    app.setObjectName(ProGlobal::instance()->appName());
+    setUpIdentity(app);
 
     QTranslator ownTranslator;
     QTranslator frameworkTranslator;

@@ -14,9 +14,9 @@
 
 #include "DMMData.h"
 #include "MyDMM.h"
-#include "ProGlobal.h"
 #include "TemplateWindow.h"
 #include "VirtualInstrument.h"
+#include "WindowBench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,12 +51,9 @@ void runFor(int ms)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    ProGlobal::instance()->setAppTitle(QString::fromLatin1(Project_Title));
-    ProGlobal::instance()->setAppVersion(QString::fromLatin1(Project_Version));
-    registerDMMDataMetaTypes();
+    bench::setUpWindowIdentity();
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
     constexpr int WarmUpMs = 2000;
     constexpr double ReportPeriodMs = 10.0;
@@ -70,10 +67,7 @@ int main(int argc, char **argv)
     }
 
     TemplateWindow window;
-    window.resize(1280, 800);
-    window.show();
-    app.processEvents();
-    MyDMM *dmm = window.findChild<MyDMM *>();
+    MyDMM *dmm = bench::showWindow(window);
     auto *table = window.findChild<QTableView *>(QStringLiteral("tv1"));
     auto *plot = window.findChild<QCustomPlot *>(QStringLiteral("plot1"));
 

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "OptionKeys.h"
+#include "ProGlobal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,16 @@ bool loadCatalogue(QTranslator *translator, const QString &relativePath)
 }
 
 } // namespace
+
+void setUpIdentity(QCoreApplication &app)
+{
+    ProGlobal::instance()->setAppName(QString::fromLatin1(Project_Name));
+    ProGlobal::instance()->setAppTitle(QString::fromLatin1(Project_Title));
+    ProGlobal::instance()->setAppVersion(QString::fromLatin1(Project_Version));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("orvanta.example"));
+    app.setObjectName(ProGlobal::instance()->appName());
+}
 
 QString getLanguage()
 {

@@ -2,7 +2,12 @@
 
 #include <QString>
 
+class QCoreApplication;
 class QTranslator;
+
+// The program's name, title and version in ProGlobal, and the organisation the settings
+// are filed under; names `app` after the program. Call once, before anything reads them.
+void setUpIdentity(QCoreApplication &app);
 
 // The interface language stored in the settings file; empty when the file or key is absent.
 QString getLanguage();

@@ -1,4 +1,3 @@
-#include "ProGlobal.h"
 #include "Startup.h"
 #include "TemplateWindow.h"
 
@@ -21,12 +20,7 @@ int main(int argc, char *argv[])
         return exitCode;
 #endif
 
-    ProGlobal::instance()->setAppName(QString::fromLatin1(Project_Name));
-    ProGlobal::instance()->setAppTitle(QString::fromLatin1(Project_Title));
-    ProGlobal::instance()->setAppVersion(QString::fromLatin1(Project_Version));
-    QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("orvanta.example"));
-    app.setObjectName(ProGlobal::instance()->appName());
+    setUpIdentity(app);
 
     // Declared before the window, so they outlive it and go before the application.
     QTranslator ownTranslator;
