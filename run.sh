@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, makes a Release build and starts Orvanta.
+# Installs what building and running need (not the test tools), makes a Release build
+# and starts Orvanta.
 #   ./run.sh            the program, talking to a real instrument
 #   ./run.sh --virtual  the program against the built-in virtual instrument
 # Without a display the program runs under Xvfb.
@@ -14,7 +15,7 @@ for arg in "$@"; do
   esac
 done
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh run
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF -DORVANTA_BUILD_BENCH=OFF
 cmake --build build-release -j "$(nproc)"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs the whole test suite.
+# Installs what building, running and testing need, builds everything and runs the whole
+# test suite.
 #   ./test.sh             normal build in build/
 #   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 set -euo pipefail
@@ -14,7 +15,7 @@ for arg in "$@"; do
   esac
 done
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 jobs=$(nproc)
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$jobs"
