@@ -1,0 +1,19 @@
+#pragma once
+
+#include "InsulationTest.h"
+#include "ReportOptions.h"
+#include "TestFigures.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QVector>
+
+// The report as JSON, for scripts: {"tests":[{...}, ...]}, null for what is absent.
+// docs/DATA.md describes every key.
+class ReportJson
+{
+public:
+    static QJsonObject testObject(const InsulationTest &test, const TestFigures &figures,
+                                  const ReportOptions &options);
+    static QByteArray document(const QVector<InsulationTest> &tests, const ReportOptions &options);
+};

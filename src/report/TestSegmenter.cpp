@@ -1,0 +1,105 @@
+#include "TestSegmenter.h"
+
+#include "SiValue.h"
+
+#include <cmath>
+
+namespace {
+
+bool isTestMode(DMMData::DataMode mode)
+{
+    return mode == DMMData::dmIR || mode == DMMData::dmTime || mode == DMMData::dmPI
+        || mode == DMMData::dmDAR;
+}
+
+int elapsedSeconds(const DMMData &record)
+{
+    if (record.mode == DMMData::dmIR)
+        return SiValue::seconds(static_cast<const DMMDataIR &>(record).irTime);
+    return SiValue::seconds(static_cast<const DMMDataTime &>(record).testTime);
+}
+
+// The IR record reports 0 until it has the ratio.
+std::optional<double> shownRatio(const ValueBox &box)
+{
+    if (!std::isfinite(box.value) || box.value <= 0.0)
+        return std::nullopt;
+    return box.value;
+}
+
+void addRecord(InsulationTest &test, const DMMData &record, int t)
+{
+    const auto &ir = static_cast<const DMMDataIR &>(record);
+    TestSample sample;
+    sample.t_s = t;
+    sample.ohm = SiValue::ohms(ir.res);
+    sample.aboveRange = ir.resOver;
+    sample.leakageA = SiValue::amperes(ir.lc);
+    sample.voutV = ir.vout.value;
+    test.samples.append(sample);
+    test.end = record.dateTime;
+    test.durationS = t;
+    test.vsetV = ir.vset.value;
+
+    switch (record.mode) {
+    case DMMData::dmIR:
+        test.instrumentDar = shownRatio(ir.dar);
+        test.instrumentPi = shownRatio(ir.pi);
+        break;
+    case DMMData::dmTime:
+        test.timeSetS = SiValue::seconds(static_cast<const DMMDataTime &>(record).timeSet);
+        break;
+    case DMMData::dmPI:
+    case DMMData::dmDAR: {
+        const auto &r = static_cast<const DMMDataPIDAR &>(record);
+        test.timeSetS = SiValue::seconds(r.timeSet);
+        test.timeSet2S = SiValue::seconds(r.timeSet2);
+        test.res1Ohm = SiValue::ohms(r.res);
+        test.res2Ohm = SiValue::ohms(r.res2);
+        test.res1AboveRange = r.resOver;
+        test.res2AboveRange = r.res2Over;
+        if (record.mode == DMMData::dmPI)
+            test.instrumentPi = shownRatio(static_cast<const DMMDataPI &>(record).piValue);
+        else
+            test.instrumentDar = shownRatio(static_cast<const DMMDataDAR &>(record).darValue);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QVector<InsulationTest> TestSegmenter::split(const QVector<QSharedPointer<DMMData>> &records)
+{
+    QVector<InsulationTest> tests;
+    InsulationTest current;
+    bool open = false;
+    int lastT = 0;
+    auto close = [&] {
+        if (open)
+            tests.append(current);
+        open = false;
+    };
+    for (const auto &record : records) {
+        if (!record || !record->testing || !isTestMode(record->mode)) {
+            close();
+            continue;
+        }
+        const int t = elapsedSeconds(*record);
+        if (open && (record->mode != current.mode || t < lastT))
+            close();
+        if (!open) {
+            current = InsulationTest();
+            current.index = tests.size() + 1;
+            current.mode = record->mode;
+            current.start = record->dateTime;
+            open = true;
+        }
+        addRecord(current, *record, t);
+        lastT = t;
+    }
+    close();
+    return tests;
+}
