@@ -9,18 +9,18 @@
 set -euo pipefail
 
 # building and running: compiler, Qt, the libraries, Qt's own catalogues, the Chinese font,
-# and Xvfb for ./run.sh without a display
+# the Latin font of the PDF report, and Xvfb for ./run.sh without a display
 run_packages=(
   build-essential cmake pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
   libqcustomplot-dev libhidapi-dev libxlsxwriter-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
 )
 # testing only: unzip reads workbooks back, desktop-file-utils and appstream check the
-# packaging, clang and its runtime build the fuzzers
+# packaging, clang and its runtime build the fuzzers, pdftotext reads the report back
 test_packages=(
-  unzip
+  unzip poppler-utils
   desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
