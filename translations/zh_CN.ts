@@ -310,8 +310,8 @@ Do you want to open this file?</source>
         <translation>● R(15 秒、30 秒、1 分钟、10 分钟)    △ 超出量程</translation>
     </message>
     <message>
-        <source>Leakage current</source>
-        <translation>泄漏电流</translation>
+        <source>Leakage current, logarithmic</source>
+        <translation>泄漏电流，对数坐标</translation>
     </message>
     <message>
         <source>Test time (s)</source>

@@ -1,6 +1,5 @@
 #include "ReportChartPainter.h"
 
-#include "ReportFormat.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +18,15 @@ QString decadeOhms(int exponent)
     static const char *units[] = {"Ω", "kΩ", "MΩ", "GΩ", "TΩ", "PΩ"};
     const int group = std::clamp(exponent / 3, 0, 5);
     const int zeros = exponent - group * 3;
+    return QString::number(std::pow(10.0, zeros), 'f', 0) + QLatin1Char(' ')
+        + QString::fromUtf8(units[group]);
+}
+
+QString decadeAmperes(int exponent)
+{
+    static const char *units[] = {"pA", "nA", "µA", "mA", "A"};
+    const int group = std::clamp((exponent + 12) / 3, 0, 4);
+    const int zeros = exponent + 12 - group * 3;
     return QString::number(std::pow(10.0, zeros), 'f', 0) + QLatin1Char(' ')
         + QString::fromUtf8(units[group]);
 }
@@ -157,7 +165,7 @@ void ReportChartPainter::drawLeakage(QPainter &p, const QRectF &rect, const Insu
     p.save();
     const QFontMetricsF fm(p.font());
     const QRectF area = plotArea(rect, fm);
-    frame(p, area, tr("Leakage current"), tr("Test time (s)"));
+    frame(p, area, tr("Leakage current, logarithmic"), tr("Test time (s)"));
 
     QVector<const TestSample *> usable;
     double iMax = 0.0;
@@ -174,37 +182,42 @@ void ReportChartPainter::drawLeakage(QPainter &p, const QRectF &rect, const Insu
         p.restore();
         return;
     }
-    // A round step (1, 2 or 5 times a power of ten) for about five divisions on each axis.
-    auto niceStep = [](double span) {
-        const double raw = span / 5.0;
-        const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-        const double n = raw / mag;
-        return (n <= 1.0 ? 1.0 : n <= 2.0 ? 2.0 : n <= 5.0 ? 5.0 : 10.0) * mag;
-    };
-    const double iStep = niceStep(iMax);
-    const double iTop = std::ceil(iMax / iStep - 1e-9) * iStep;
-    const double tStep = niceStep(tMax);
+    // The charging current of the first seconds is a hundred times the rest: decades show both.
+    double iMin = iMax;
+    for (const TestSample *s : usable) {
+        if (s->leakageA > 0.0)
+            iMin = std::min(iMin, s->leakageA);
+    }
+    const int yLo = int(std::floor(std::log10(iMin)));
+    const int yHi = std::max(yLo + 1, int(std::ceil(std::log10(iMax))));
+    const double raw = tMax / 5.0;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double n = raw / mag;
+    const double tStep = (n <= 1.0 ? 1.0 : n <= 2.0 ? 2.0 : n <= 5.0 ? 5.0 : 10.0) * mag;
     const double tTop = std::ceil(tMax / tStep - 1e-9) * tStep;
     auto map = [&](double t, double a) {
-        return QPointF(area.left() + t / tTop * area.width(), area.bottom() - a / iTop * area.height());
+        const double y = (std::log10(std::max(a, 1e-30)) - yLo) / (yHi - yLo);
+        return QPointF(area.left() + t / tTop * area.width(), area.bottom() - y * area.height());
     };
 
     for (double t = 0.0; t <= tTop + tStep / 2; t += tStep) {
-        const QPointF bottom = map(t, 0.0);
+        const double x = area.left() + t / tTop * area.width();
         if (t > 0.0 && t < tTop - tStep / 2)
-            gridLine(p, bottom, map(t, iTop));
-        tickLabel(p, QRectF(bottom.x() - 200, area.bottom() + 4, 400, fm.height()),
+            gridLine(p, {x, area.top()}, {x, area.bottom()});
+        tickLabel(p, QRectF(x - 200, area.bottom() + 4, 400, fm.height()),
                   Qt::AlignHCenter | Qt::AlignTop, QString::number(t, 'g', 6));
     }
-    for (double a = 0.0; a <= iTop + iStep / 2; a += iStep) {
-        const QPointF left = map(0.0, a);
-        if (a > 0.0 && a < iTop - iStep / 2)
-            gridLine(p, left, map(tTop, a));
-        tickLabel(p, QRectF(rect.left(), left.y() - fm.height() / 2, area.left() - rect.left() - 8,
+    for (int e = yLo; e <= yHi; ++e) {
+        const double y = area.bottom() - area.height() * (e - yLo) / (yHi - yLo);
+        if (e > yLo && e < yHi)
+            gridLine(p, {area.left(), y}, {area.right(), y});
+        tickLabel(p, QRectF(rect.left(), y - fm.height() / 2, area.left() - rect.left() - 8,
                             fm.height()),
-                  Qt::AlignRight | Qt::AlignVCenter,
-                  a == 0.0 ? QStringLiteral("0") : ReportFormat::amperes(a));
+                  Qt::AlignRight | Qt::AlignVCenter, decadeAmperes(e));
     }
+    usable.erase(std::remove_if(usable.begin(), usable.end(),
+                                [](const TestSample *s) { return s->leakageA <= 0.0; }),
+                 usable.end());
     QPainterPath path;
     path.moveTo(map(usable.first()->t_s, usable.first()->leakageA));
     for (const TestSample *s : usable)

@@ -3,6 +3,7 @@
 #include "SiValue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +59,13 @@ void addRecord(InsulationTest &test, const DMMData &record, int t)
         test.res2Ohm = SiValue::ohms(r.res2);
         test.res1AboveRange = r.resOver;
         test.res2AboveRange = r.res2Over;
+        // RES1 holds its reading after Time-Set1; from then the live resistance is RES2,
+        // which reads 0 until the instrument has one.
+        if (t > test.timeSetS) {
+            test.samples.last().ohm = test.res2Ohm > 0.0 ? test.res2Ohm
+                                                         : std::numeric_limits<double>::quiet_NaN();
+            test.samples.last().aboveRange = r.res2Over;
+        }
         if (record.mode == DMMData::dmPI)
             test.instrumentPi = shownRatio(static_cast<const DMMDataPI &>(record).piValue);
         else

@@ -71,10 +71,12 @@ void TestReportTests::segmentation()
 
 void TestReportTests::lastRecordOfInstrumentTest()
 {
-    auto list = records("PI 0 1; PI 60 1; PI 600 1");
+    auto list = records("PI 0 1; PI 60 1; PI 300 1; PI 600 1");
+    for (const auto &record : list) {
+        static_cast<DMMDataPI *>(record.data())->timeSet = packed(60);
+        static_cast<DMMDataPI *>(record.data())->timeSet2 = packed(600);
+    }
     auto *last = static_cast<DMMDataPI *>(list.last().data());
-    last->timeSet = packed(60);
-    last->timeSet2 = packed(600);
     last->res = {QStringLiteral("2.72"), 2.72, QStringLiteral("GΩ")};
     last->res2 = {QStringLiteral("9.20"), 9.2, QStringLiteral("GΩ")};
     last->res2Over = true;
@@ -93,6 +95,13 @@ void TestReportTests::lastRecordOfInstrumentTest()
     QCOMPARE(t.instrumentPi.value(), 3.38);
     QVERIFY(!t.instrumentDar);
     QCOMPARE(t.vsetV, 1000);
+
+    // The curve follows RES1 up to Time-Set1, then RES2; a RES2 still at 0 is no reading.
+    QCOMPARE(t.samples.size(), 4);
+    QCOMPARE(t.samples[1].ohm, 1e9);
+    QVERIFY(std::isnan(t.samples[2].ohm));
+    QCOMPARE(t.samples[3].ohm, 9.2e9);
+    QVERIFY(t.samples[3].aboveRange);
 }
 
 void TestReportTests::jsonDocument()
