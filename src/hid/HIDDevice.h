@@ -1,9 +1,11 @@
 #pragma once
 
 #include "HIDDevInfo.h"
+#include "OpenError.h"
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class CommandCtrl;
 class HIDDeviceP;
@@ -12,6 +14,11 @@ class QThread;
 // The HID transport as its owner uses it: lists devices, opens one, reads its input
 // reports on a thread of its own and re-emits each report's payload on the owner's
 // thread.
+//
+// A device that is pulled while open is reported once with lost(); the transport then
+// looks for it once a second (the same serial number, else the same path, else the only
+// new matching device) and carries on with returned(). The device stays open for its
+// owner all the while: close() ends the wait like it ends the reading.
 class HIDDevice : public QObject
 {
     Q_OBJECT
@@ -28,6 +35,19 @@ public:
     // time-out and one pause, about 1010 ms.
     void close();
 
+    // The device opened last, as enumeration describes it (path, serial number...).
+    HIDDevInfo deviceInfo() const;
+    bool isOpen() const;
+    // Pulled and not back yet.
+    bool isLost() const;
+    // Why the last open failed; OpenError::None after a good one.
+    OpenError lastOpenError() const;
+    QString lastOpenErrorText() const;
+    // Reports dropped since the last open because the owner fell too far behind.
+    quint64 droppedReports() const;
+    // How much unread data may wait for the owner (64 MiB unless set).
+    void setBacklogLimit(qint64 bytes);
+
     // The transport's own scheduler: commands added to it are written to the device.
     CommandCtrl *commandCtrl() const;
 
@@ -37,10 +57,20 @@ Q_SIGNALS:
     void closed();
     // One per input report; data points to length payload bytes, valid during the call.
     void readyRead(unsigned char *data, uint length);
+    // The device was pulled: reading has stopped, waiting for it to come back.
+    void lost();
+    // It is back and being read again.
+    void returned();
+    // More reports had to be dropped; total counts them since the last open.
+    void reportsDropped(quint64 total);
 
 private:
-    bool started();
+    void startReadLoop();
+    void deliverReports();
 
     QThread *m_thread;
     HIDDeviceP *m_worker;
+    quint64 m_droppedSeen = 0;
+    bool m_delivering = false;
+    bool m_deliverAgain = false;
 };

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "HIDDevInfo.h"
+#include "OpenError.h"
 
 #include <Command.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QString>
 #include <QVector>
 #include <atomic>
 #include <deque>
@@ -17,10 +20,23 @@ struct hid_device_;
 
 // The transport's worker: holds the device handle and runs the read loop on the read
 // thread. HIDDevice creates it, moves it to that thread and performs open and close.
+//
+// The read loop also watches the device: reads that fail while its path has gone from
+// the enumeration mean the instrument was pulled. The loop then closes the handle, looks
+// for the instrument once a second and carries on reading when it is back.
 class HIDDeviceP : public QObject
 {
     Q_OBJECT
 public:
+    // One input report's payload as it waits for the facade.
+    struct Report
+    {
+        quint8 length;
+        unsigned char data[63];
+    };
+    // Reports that may wait for the facade before new ones are dropped: 64 MiB.
+    static constexpr qint64 DefaultBacklogBytes = 64LL * 1024 * 1024;
+
     explicit HIDDeviceP(QObject *parent = nullptr);
     ~HIDDeviceP() override;
 
@@ -32,19 +48,28 @@ public:
     void close();
 
     bool isOpened() const;
+    // The instrument was pulled and has not come back yet.
+    bool isLost() const;
+    // The device opened last (the one found again after a loss), or why the last open failed.
+    HIDDevInfo deviceInfo() const;
+    OpenError lastOpenError() const;
+    QString lastOpenErrorText() const;
     // The transport's scheduler; commands added to it are written to the open device.
     CommandCtrl *commandCtrl() const;
 
-    // Takes the storage behind a pointer that readyRead handed out; the caller keeps it
-    // alive while the pointer is in use. Empty when the pointer is unknown.
-    QByteArray takePayload(const unsigned char *data);
+    // Moves the waiting reports, oldest first, to *reports and tells how many were dropped
+    // since the device was opened. The next report read announces itself again.
+    void takeReports(std::deque<Report> *reports, quint64 *dropped);
+    void setBacklogLimit(qint64 bytes);
     // Closes the handle when the read loop never ran to do so (the thread was asked to
     // quit before it took the start request). Only while the read thread is stopped.
     void closeHandle();
 
 Q_SIGNALS:
-    // data stays valid until HIDDevice has taken it back with takePayload().
-    void readyRead(unsigned char *data, uint length);
+    // Reports are waiting; not emitted again until they have been taken.
+    void reportsReady();
+    void lost();
+    void returned();
 
 private Q_SLOTS:
     void communicationTimeout();
@@ -54,18 +79,41 @@ public Q_SLOTS:
     void doRead();
 
 private:
-    bool finishOpen(hid_device_ *handle);
+    bool finishOpen(hid_device_ *handle, const QString &path);
+    void noteOpenFailure(const QString &path);
+    void queueReport(int count);
+    bool stillAttached();
+    hid_device_ *waitForReturn();
+    bool findReturned(HIDDevInfo *found) const;
     void writePendingCommands(hid_device_ *handle);
 
     std::atomic<hid_device_ *> m_handle{nullptr};
     CommandCtrl *m_ctrl = nullptr;
     std::atomic<bool> m_opened{false};
     std::atomic<bool> m_reading{false};
+    std::atomic<bool> m_lost{false};
     unsigned char m_buffer[64] = {};
 
-    // One copy per report, oldest first, until the facade has delivered it.
-    QMutex m_payloadMutex;
-    std::deque<QByteArray> m_payloads;
+    // What was opened; the read loop replaces it when the instrument comes back.
+    mutable QMutex m_infoMutex;
+    HIDDevInfo m_info;
+    OpenError m_openError = OpenError::None;
+    QString m_openErrorText;
+
+    // Paths of the other matching devices present when the instrument was lost: none of
+    // them is ours when it comes back without a serial number.
+    QStringList m_othersAtLoss;
+    // Failed reads in a row, and the presence checks made for them.
+    int m_failedReads = 0;
+    bool m_failureLogged = false;
+    QElapsedTimer m_sinceCheck;
+
+    // Reports read and not yet taken by the facade, oldest first, within the backlog limit.
+    QMutex m_reportMutex;
+    std::deque<Report> m_reports;
+    size_t m_maxReports = DefaultBacklogBytes / sizeof(Report);
+    quint64 m_dropped = 0;
+    bool m_announced = false;
 
     // Released commands wait here for the read loop, which owns the handle.
     QMutex m_commandMutex;

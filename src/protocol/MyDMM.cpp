@@ -199,6 +199,9 @@ MyDMM::MyDMM(QObject *parent) : QObject(parent)
     connect(m_device, &HIDDevice::opened, this, &MyDMM::opened);
     connect(m_device, &HIDDevice::closed, this, &MyDMM::closed);
     connect(m_device, &HIDDevice::readyRead, this, &MyDMM::slotSerialDeviceRead);
+    connect(m_device, &HIDDevice::lost, this, &MyDMM::instrumentLost);
+    connect(m_device, &HIDDevice::returned, this, &MyDMM::instrumentReturned);
+    connect(m_device, &HIDDevice::reportsDropped, this, &MyDMM::reportsDropped);
 
     m_ctrl = new CommandCtrl(this);
     m_ctrl->setInterval(10);

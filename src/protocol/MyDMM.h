@@ -60,6 +60,9 @@ public:
     QString removeLineN(const QString &text);
     static bool getBoolResult(const QString &text);
 
+    // The transport: which device is open, whether it is lost, why an open failed.
+    HIDDevice *device() const { return m_device; }
+
     // Bytes received and not yet consumed: at most an incomplete frame, or a trailing
     // 0xAB that may start the next header.
     int pendingByteCount() const { return m_recvBuffer.size(); }
@@ -78,6 +81,12 @@ Q_SIGNALS:
     void communicationTimeout();
     void opened();
     void closed();
+    // The instrument was pulled while the link is active; the link stays active and takes
+    // it back when it returns, so its records carry on into the same tables.
+    void instrumentLost();
+    void instrumentReturned();
+    // Reports the transport had to drop because the program fell behind; total since open.
+    void reportsDropped(quint64 total);
 
 public Q_SLOTS:
     void nextCommand(QSharedPointer<Command> command);

@@ -7,16 +7,19 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 
 namespace {
 
-// The read loop logs from its own thread; count its lines and keep them off the output
-// (a pulled cable writes one every 10 ms).
+// The read loop logs from its own thread; count its lines and keep them off the output.
 std::atomic<int> doReadErrorLines{0};
 std::atomic<int> doReadEndLines{0};
+std::atomic<int> doReadLostLines{0};
+std::atomic<int> doReadBackLines{0};
 QtMessageHandler previousHandler = nullptr;
 
 void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -24,6 +27,10 @@ void countingHandler(QtMsgType type, const QMessageLogContext &context, const QS
     if (message.startsWith(QLatin1String("doRead"))) {
         if (message == QLatin1String("doRead false"))
             ++doReadEndLines;
+        else if (message.startsWith(QLatin1String("doRead instrument lost")))
+            ++doReadLostLines;
+        else if (message.startsWith(QLatin1String("doRead instrument back")))
+            ++doReadBackLines;
         else
             ++doReadErrorLines;
         return;
@@ -87,8 +94,17 @@ private Q_SLOTS:
     void closeWithoutOpen();
     void closeEndsTheReadLoop_data();
     void closeEndsTheReadLoop();
-    void readErrorsKeepTheLoopAlive();
-    void pulledCableStillCloses();
+    void failedReadsWithTheDevicePresentAreNoLoss_data();
+    void failedReadsWithTheDevicePresentAreNoLoss();
+    void pulledCableIsLostOnce();
+    void returnedInstrumentCarriesOn_data();
+    void returnedInstrumentCarriesOn();
+    void onlyThePulledInstrumentIsWaitedFor();
+    void closeEndsTheWait();
+    void pathsAreUtf8BothWays();
+    void backlogIsBoundedAndDropsAreCounted();
+    void openErrorsTellTheReason_data();
+    void openErrorsTellTheReason();
     void reopenAfterClose();
     void closeRightAfterOpen();
     void destructorCloses();
@@ -106,6 +122,8 @@ void TestHIDDevice::init()
     VirtualInstrument::resetStats();
     doReadErrorLines = 0;
     doReadEndLines = 0;
+    doReadLostLines = 0;
+    doReadBackLines = 0;
 }
 
 void TestHIDDevice::enumerateFiltersByIds_data()
@@ -323,32 +341,246 @@ void TestHIDDevice::closeEndsTheReadLoop()
     QCOMPARE(VirtualInstrument::stats(0).reads, reads);
 }
 
-void TestHIDDevice::readErrorsKeepTheLoopAlive()
+void TestHIDDevice::failedReadsWithTheDevicePresentAreNoLoss_data()
 {
-    QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("errors 5\nraw 0102\n")));
+    QTest::addColumn<int>("errors");
+    QTest::newRow("a few") << 5;
+    // Long enough for several presence checks.
+    QTest::newRow("over a second of them") << 120;
+}
+
+void TestHIDDevice::failedReadsWithTheDevicePresentAreNoLoss()
+{
+    QFETCH(int, errors);
+    QVERIFY(VirtualInstrument::useScenarioText(
+        QStringLiteral("raw 01\nerrors %1\nraw 0102\nerrors 3\nraw 03\n").arg(errors)));
     HIDDevice device;
     Collector collector(&device);
+    QSignalSpy lost(&device, &HIDDevice::lost);
     QVERIFY(device.open(instrument1));
-    QTRY_COMPARE_WITH_TIMEOUT(collector.payloads.size(), 1, 10000);
-    QCOMPARE(collector.payloads.first(), QByteArray("\x01\x02"));
-    QCOMPARE(doReadErrorLines.load(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(collector.payloads.size(), 3, 20000);
+    QCOMPARE(collector.payloads, (QList<QByteArray>{"\x01", QByteArray("\x01\x02"), "\x03"}));
+    QCOMPARE(lost.count(), 0);
+    QVERIFY(!device.isLost());
+    // At most one line per run of failures (the second run may fall between two presence
+    // checks), never one per read.
+    QVERIFY(doReadErrorLines.load() >= 1 && doReadErrorLines.load() <= 2);
+    QCOMPARE(doReadLostLines.load(), 0);
+    QCOMPARE(VirtualInstrument::stats(0).opens, 1);
     device.close();
     QCOMPARE(VirtualInstrument::stats(0).open, false);
 }
 
-void TestHIDDevice::pulledCableStillCloses()
+void TestHIDDevice::pulledCableIsLostOnce()
 {
     QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("raw 01\nunplug\n")));
     HIDDevice device;
     Collector collector(&device);
+    QSignalSpy lost(&device, &HIDDevice::lost);
     QSignalSpy closed(&device, &HIDDevice::closed);
     QVERIFY(device.open(instrument1));
-    QTRY_VERIFY_WITH_TIMEOUT(doReadErrorLines.load() >= 5, 10000);
-    QCOMPARE(collector.payloads.size(), 1);
+    QVERIFY(lost.wait(10000));
+    QVERIFY(device.isLost());
+    QVERIFY(device.isOpen());
+    // Reading has stopped and the handle is closed: no more failed reads, no more lines.
+    const qint64 errors = VirtualInstrument::stats(0).errors;
+    QCOMPARE(VirtualInstrument::stats(0).closes, 1);
+    QTest::qWait(300);
+    QCOMPARE(VirtualInstrument::stats(0).errors, errors);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(doReadLostLines.load(), 1);
+    QCOMPARE(doReadErrorLines.load(), 0);
+    QCOMPARE(collector.payloads, QList<QByteArray>{"\x01"});
     device.close();
     QCOMPARE(closed.count(), 1);
+    QVERIFY(!device.isLost());
+    QCOMPARE(VirtualInstrument::stats(0).opens, 1);
+}
+
+void TestHIDDevice::returnedInstrumentCarriesOn_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("comesBackAs");
+    QTest::addColumn<QString>("expectedPath");
+    QTest::newRow("same serial, new path") << "serial OR-7" << "virtual-moved" << "virtual-moved";
+    QTest::newRow("same serial, same path") << "serial OR-7" << "" << instrument1;
+    QTest::newRow("no serial, same path") << "serial none" << "" << instrument1;
+    QTest::newRow("no serial, the only new device") << "serial none" << "virtual-moved" << "virtual-moved";
+}
+
+void TestHIDDevice::returnedInstrumentCarriesOn()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, comesBackAs);
+    QFETCH(QString, expectedPath);
+    QVERIFY(VirtualInstrument::useScenarioText(
+        serial + QStringLiteral("\ninterval 5\nraw 01\nraw 02\nunplug\nreplug 300 ") + comesBackAs
+        + QStringLiteral("\nraw 03\nraw 04\n")));
+    HIDDevice device;
+    Collector collector(&device);
+    QSignalSpy lost(&device, &HIDDevice::lost);
+    QSignalSpy returned(&device, &HIDDevice::returned);
+    QSignalSpy opened(&device, &HIDDevice::opened);
+    QVERIFY(device.open(instrument1));
+    QVERIFY(lost.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(returned.count(), 1, 10000);
+    QVERIFY(!device.isLost());
+    QCOMPARE(device.deviceInfo().path, expectedPath);
+    // Everything before and after, once and in order; to the owner the device never closed.
+    QTRY_COMPARE_WITH_TIMEOUT(collector.payloads.size(), 4, 10000);
+    QCOMPARE(collector.payloads, (QList<QByteArray>{"\x01", "\x02", "\x03", "\x04"}));
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(doReadLostLines.load(), 1);
+    QCOMPARE(doReadBackLines.load(), 1);
+    QCOMPARE(VirtualInstrument::stats(0).opens, 2);
+    device.close();
     QCOMPARE(VirtualInstrument::stats(0).open, false);
-    QCOMPARE(collector.payloads.size(), 1);
+}
+
+void TestHIDDevice::onlyThePulledInstrumentIsWaitedFor()
+{
+    // Neither has a serial number and the pulled one comes back under a new path: the
+    // other instrument, attached all along, must not be taken for it.
+    VirtualInstrument::setInstrumentCount(2);
+    QVERIFY(VirtualInstrument::setInstrumentScenarioText(
+        0, QStringLiteral("serial none\ninterval 20\nrepeat forever\nraw 0A\nend")));
+    QVERIFY(VirtualInstrument::setInstrumentScenarioText(
+        1, QStringLiteral("serial none\nraw 0B\nunplug\nreplug 1500 virtual-moved\nraw 0C")));
+    HIDDevice first, second;
+    Collector firstData(&first), secondData(&second);
+    QSignalSpy firstLost(&first, &HIDDevice::lost);
+    QSignalSpy secondLost(&second, &HIDDevice::lost);
+    QSignalSpy secondReturned(&second, &HIDDevice::returned);
+    QVERIFY(second.open(VirtualInstrument::instrumentPath(1)));
+    QVERIFY(secondLost.wait(10000));
+    // While the pulled one is away, the other one is free to open: nobody takes it.
+    QVERIFY(first.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(secondReturned.count(), 1, 10000);
+    QCOMPARE(second.deviceInfo().path, QStringLiteral("virtual-moved"));
+    QTRY_COMPARE_WITH_TIMEOUT(secondData.payloads, (QList<QByteArray>{"\x0B", "\x0C"}), 10000);
+    QCOMPARE(firstLost.count(), 0);
+    QVERIFY(firstData.payloads.size() > 10);
+    QCOMPARE(VirtualInstrument::stats(0).opens, 1);
+    first.close();
+    second.close();
+}
+
+void TestHIDDevice::closeEndsTheWait()
+{
+    QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("raw 01\nunplug\nreplug 400\nraw 02")));
+    HIDDevice device;
+    Collector collector(&device);
+    QSignalSpy lost(&device, &HIDDevice::lost);
+    QSignalSpy returned(&device, &HIDDevice::returned);
+    QSignalSpy closed(&device, &HIDDevice::closed);
+    QVERIFY(device.open(instrument1));
+    QVERIFY(lost.wait(10000));
+    device.close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!device.isOpen());
+    // The instrument is back later, but nobody is waiting for it any more.
+    QTest::qWait(1600);
+    QCOMPARE(returned.count(), 0);
+    QCOMPARE(VirtualInstrument::stats(0).opens, 1);
+    QCOMPARE(collector.payloads, QList<QByteArray>{"\x01"});
+}
+
+void TestHIDDevice::pathsAreUtf8BothWays()
+{
+    // Enumeration decodes the platform's path bytes as UTF-8; opening must encode them the
+    // same way, or a path outside Latin-1 names no device.
+    const QString path = QStringLiteral("/dev/virtual/仪器-Ω-1");
+    VirtualInstrument::setInstrumentPath(0, path);
+    QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("raw 01")));
+    const QList<HIDDevInfo> list = HIDDevice::enumerate(VirtualInstrument::instrumentVendorId,
+                                                        VirtualInstrument::instrumentProductId);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().path, path);
+    HIDDevice device;
+    Collector collector(&device);
+    QVERIFY(device.open(list.first().path));
+    QTRY_COMPARE_WITH_TIMEOUT(collector.payloads.size(), 1, 10000);
+    QCOMPARE(device.deviceInfo().path, path);
+    device.close();
+}
+
+void TestHIDDevice::backlogIsBoundedAndDropsAreCounted()
+{
+    // 500 reports offered at once to an owner that does not take them: a limit of 100
+    // reports keeps the first 100 and counts the rest.
+    QString text = QStringLiteral("interval 0\n");
+    for (int i = 0; i < 500; ++i)
+        text += reportLine(2, QByteArray(1, char(i % 256)) + char(i / 256));
+    QVERIFY(VirtualInstrument::useScenarioText(text));
+    HIDDevice device;
+    device.setBacklogLimit(100 * 64);
+    Collector collector(&device);
+    QSignalSpy dropped(&device, &HIDDevice::reportsDropped);
+    QVERIFY(device.open(instrument1));
+    // No event loop meanwhile: the owner is stuck.
+    QElapsedTimer waited;
+    waited.start();
+    while (!VirtualInstrument::stats(0).finished && waited.elapsed() < 20000)
+        QThread::msleep(5);
+    QVERIFY(VirtualInstrument::stats(0).finished);
+    QTRY_COMPARE_WITH_TIMEOUT(collector.payloads.size(), 100, 10000);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(collector.payloads.at(i), QByteArray(1, char(i)) + char(0));
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.first().first().toULongLong(), 400ULL);
+    QCOMPARE(device.droppedReports(), 400ULL);
+    device.close();
+
+    // A new open counts afresh, and with room for the burst nothing is lost.
+    VirtualInstrument::resetStats();
+    device.setBacklogLimit(64LL * 1024 * 1024);
+    QVERIFY(device.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(collector.payloads.size(), 600, 20000);
+    QCOMPARE(device.droppedReports(), 0ULL);
+    QCOMPARE(dropped.count(), 1);
+    device.close();
+}
+
+void TestHIDDevice::openErrorsTellTheReason_data()
+{
+    QTest::addColumn<int>("errnoValue");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("permission") << EACCES << "" << int(OpenError::AccessDenied);
+    QTest::newRow("permission, by the text only")
+        << 0 << "Failed to open a device with path '/dev/hidraw3': Permission denied"
+        << int(OpenError::AccessDenied);
+    QTest::newRow("busy") << EBUSY << "" << int(OpenError::Busy);
+    QTest::newRow("busy, by the text only") << 0 << "Device or resource busy" << int(OpenError::Busy);
+    QTest::newRow("gone") << ENOENT << "No such device" << int(OpenError::NotFound);
+    QTest::newRow("anything else") << EIO << "Input/output error" << int(OpenError::Other);
+}
+
+void TestHIDDevice::openErrorsTellTheReason()
+{
+    QFETCH(int, errnoValue);
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(int(classifyOpenError(errnoValue, text, QStringLiteral("/dev/hidraw-none"))), expected);
+
+    // And through a real failed open: an instrument that is open already is busy.
+    if (expected == int(OpenError::Busy)) {
+        QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("raw 01")));
+        HIDDevice holder, second;
+        QVERIFY(holder.open(instrument1));
+        QVERIFY(!second.open(instrument1));
+        QCOMPARE(second.lastOpenError(), OpenError::Busy);
+        QVERIFY(second.lastOpenErrorText().contains(QLatin1String("busy")));
+        holder.close();
+        QVERIFY(second.open(instrument1));
+        QCOMPARE(second.lastOpenError(), OpenError::None);
+        second.close();
+    } else if (expected == int(OpenError::NotFound)) {
+        HIDDevice device;
+        QVERIFY(!device.open(QStringLiteral("virtual-instrument-9")));
+        QCOMPARE(device.lastOpenError(), OpenError::NotFound);
+    }
 }
 
 void TestHIDDevice::reopenAfterClose()

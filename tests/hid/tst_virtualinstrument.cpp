@@ -8,6 +8,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <hidapi.h>
 
@@ -89,7 +90,33 @@ private Q_SLOTS:
     void writesAreRecorded();
     void builtinScenariosParse();
     void demoShowsEveryMode();
+    void unplugRemovesTheDeviceUntilReplug();
+    void replugUnderAnotherPath();
+    void unplugWithoutReplugIsForGood();
+    void serialNumber_data();
+    void serialNumber();
 };
+
+namespace {
+
+QStringList listedPaths()
+{
+    QStringList paths;
+    hid_device_info *list = hid_enumerate(instrumentVendorId, instrumentProductId);
+    for (hid_device_info *d = list; d; d = d->next)
+        paths << QString::fromUtf8(d->path);
+    hid_free_enumeration(list);
+    return paths;
+}
+
+int firstPayloadByte(hid_device *dev, int timeoutMs = 0)
+{
+    unsigned char buffer[64];
+    const int n = hid_read_timeout(dev, buffer, sizeof buffer, timeoutMs);
+    return n > 1 ? buffer[1] : n;
+}
+
+} // namespace
 
 void TestVirtualInstrument::init()
 {
@@ -195,6 +222,10 @@ void TestVirtualInstrument::scenarioErrors_data()
     QTest::newRow("two status flags") << "live CAP over=1 low=1" << "together with another";
     QTest::newRow("key twice") << "live IR res=1 res=2" << "given twice";
     QTest::newRow("unknown mode") << "live OHM" << "unknown mode";
+    QTest::newRow("replug without unplug") << "raw 01\nreplug 100" << "scenario:2: replug must follow unplug";
+    QTest::newRow("replug twice") << "unplug\nreplug 1\nreplug 2" << "scenario:3: replug must follow unplug";
+    QTest::newRow("replug without time") << "unplug\nreplug" << "replug needs milliseconds";
+    QTest::newRow("serial of two words") << "serial A B" << "serial needs one word";
     QTest::newRow("cut outside the frame") << "cut 40\nlive IR" << "scenario:1: cut 40 must lie inside";
     QTest::newRow("corrupt outside the frame") << "corrupt 2 7\nraw 01 02" << "beyond the 2 bytes";
     QTest::newRow("cut before a pause") << "cut 3\npause 10\nlive IR" << "must come right before";
@@ -408,6 +439,96 @@ void TestVirtualInstrument::demoShowsEveryMode()
     // Compressed, but slow enough to watch: well over a minute.
     qInfo("demo plays for %lld s", lastDue / 1000);
     QVERIFY(lastDue > 30000);
+}
+
+void TestVirtualInstrument::unplugRemovesTheDeviceUntilReplug()
+{
+    QVERIFY(useScenarioText(QStringLiteral("raw 01\nunplug\nreplug 150\nraw 02\nraw 03")));
+    Handle old = openPath(instrumentPath(0));
+    QVERIFY(old);
+    QCOMPARE(firstPayloadByte(old.get()), 1);
+    QCOMPARE(firstPayloadByte(old.get()), -1);
+    // Gone: not listed, not openable, and its old handle stays dead.
+    QCOMPARE(listedPaths(), QStringList());
+    QCOMPARE(stats(0).open, false);
+    QCOMPARE(stats(0).unplugs, 1);
+    errno = 0;
+    QVERIFY(!openPath(instrumentPath(0)));
+    QCOMPARE(errno, ENOENT);
+    QTRY_COMPARE_WITH_TIMEOUT(listedPaths(), QStringList{instrumentPath(0)}, 5000);
+    QCOMPARE(firstPayloadByte(old.get()), -1);
+
+    // Plugged back in: a new open carries on after the replug, although the program has
+    // not closed its dead handle yet.
+    Handle again = openPath(instrumentPath(0));
+    QVERIFY(again);
+    QCOMPARE(firstPayloadByte(again.get(), 1000), 2);
+    old.reset();
+    QCOMPARE(stats(0).open, true);
+    QCOMPARE(firstPayloadByte(again.get(), 1000), 3);
+    again.reset();
+    QCOMPARE(stats(0).open, false);
+    QCOMPARE(stats(0).opens, 2);
+
+    // The next open after a plain close starts the scenario over.
+    Handle fresh = openPath(instrumentPath(0));
+    QCOMPARE(firstPayloadByte(fresh.get(), 1000), 1);
+}
+
+void TestVirtualInstrument::replugUnderAnotherPath()
+{
+    const QString moved = QStringLiteral("virtual-仪器-2");
+    QVERIFY(useScenarioText(QStringLiteral("raw 01\nunplug\nreplug 0 ") + moved + QStringLiteral("\nraw 02")));
+    Handle old = openPath(instrumentPath(0));
+    QCOMPARE(firstPayloadByte(old.get()), 1);
+    QCOMPARE(firstPayloadByte(old.get()), -1);
+    QCOMPARE(listedPaths(), QStringList{moved});
+    QCOMPARE(instrumentPath(0), moved);
+    QVERIFY(!openPath(QStringLiteral("virtual-instrument-1")));
+    Handle again(hid_open_path(moved.toUtf8().constData()), &hid_close);
+    QVERIFY(again);
+    QCOMPARE(firstPayloadByte(again.get(), 1000), 2);
+}
+
+void TestVirtualInstrument::unplugWithoutReplugIsForGood()
+{
+    setInstrumentCount(2);
+    QVERIFY(setInstrumentScenarioText(0, QStringLiteral("unplug")));
+    QVERIFY(setInstrumentScenarioText(1, QStringLiteral("raw 01")));
+    Handle dev = openPath(instrumentPath(0));
+    QCOMPARE(firstPayloadByte(dev.get()), -1);
+    QTest::qWait(100);
+    // Only the pulled one is gone.
+    QCOMPARE(listedPaths(), QStringList{instrumentPath(1)});
+    dev.reset();
+    QCOMPARE(listedPaths(), QStringList{instrumentPath(1)});
+    // A new scenario starts with the cable in.
+    QVERIFY(setInstrumentScenarioText(0, QStringLiteral("raw 01")));
+    QCOMPARE(listedPaths(), (QStringList{instrumentPath(0), instrumentPath(1)}));
+}
+
+void TestVirtualInstrument::serialNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("default") << "raw 01" << "VI-0001";
+    QTest::newRow("named") << "serial OR-2024-117\nraw 01" << "OR-2024-117";
+    QTest::newRow("none") << "serial none\nraw 01" << "";
+}
+
+void TestVirtualInstrument::serialNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, serial);
+    QVERIFY(useScenarioText(text));
+    hid_device_info *list = hid_enumerate(instrumentVendorId, instrumentProductId);
+    QVERIFY(list);
+    QCOMPARE(QString::fromWCharArray(list->serial_number), serial);
+    hid_free_enumeration(list);
+    Handle dev = openPath(instrumentPath(0));
+    wchar_t text16[32];
+    QCOMPARE(hid_get_serial_number_string(dev.get(), text16, 32), 0);
+    QCOMPARE(QString::fromWCharArray(text16), serial);
 }
 
 QTEST_GUILESS_MAIN(TestVirtualInstrument)

@@ -236,8 +236,9 @@ void TestInstrumentLink::readErrorsKeepTheLinkAlive()
     Recorder recorder(&dmm);
     QVERIFY(dmm.open(instrument1));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.live.size(), 2, 10000);
-    // The cable is out now; the link stays up until it is closed, and close still works.
-    QTRY_VERIFY_WITH_TIMEOUT(VirtualInstrument::stats(0).errors > 8, 10000);
+    // The cable is out now; the link stays up, waiting for it, and close still works.
+    QSignalSpy lost(&dmm, &MyDMM::instrumentLost);
+    QVERIFY(lost.count() == 1 || lost.wait(10000));
     QVERIFY(dmm.actived());
     dmm.close();
     QCOMPARE(VirtualInstrument::stats(0).open, false);

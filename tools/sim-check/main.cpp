@@ -160,6 +160,15 @@ int main(int argc, char *argv[])
         print("stored", d);
     });
     QObject::connect(&dmm, &MyDMM::communicationTimeout, [] { out() << "communication time-out\n"; });
+    QObject::connect(&dmm, &MyDMM::instrumentLost, [&] {
+        sinceLast.restart();
+        out() << QStringLiteral("%1 ms  instrument lost, waiting for it\n").arg(clock.elapsed(), 7);
+        out().flush();
+    });
+    QObject::connect(&dmm, &MyDMM::instrumentReturned, [&] {
+        sinceLast.restart();
+        out() << QStringLiteral("%1 ms  instrument back at %2\n").arg(clock.elapsed(), 7).arg(dmm.device()->deviceInfo().path);
+    });
 
     const HIDDevInfo &info = found.at(index);
     out() << "opening " << info.path << " (" << info.product << ", " << info.serialNumber << ")\n";

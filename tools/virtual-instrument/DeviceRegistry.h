@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Scenario.h"
+#include "ScenarioPlayer.h"
 #include "VirtualInstrument.h"
 
 #include <QByteArray>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,18 +35,31 @@ struct DeviceEntry
 class DeviceRegistry
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static DeviceRegistry &instance();
 
-    std::vector<DeviceEntry> devices() const;
-    bool find(const QByteArray &path, DeviceEntry *entry) const;
+    // What is attached now: an unplugged instrument is missing until it is plugged back in.
+    std::vector<DeviceEntry> devices();
+    bool find(const QByteArray &path, DeviceEntry *entry);
 
     void setScenario(int index, std::shared_ptr<const Scenario> scenario); // index -1: all
+    // Attaches fresh instruments: every one plugged in, under its usual path.
     void setInstrumentCount(int count);
     int instrumentCount() const;
+    void setPath(int index, const QByteArray &path); // empty: the usual one
+    QByteArray currentPath(int index) const;
 
-    // Marks an instrument open and hands out its scenario; null when it is open already.
-    std::shared_ptr<const Scenario> acquire(int index);
-    void release(int index);
+    // Marks an instrument open and hands out its player: a new one, or after a replug the
+    // one that stopped at the unplug. Null when it is open already. *generation tells this
+    // open from later ones.
+    std::shared_ptr<ScenarioPlayer> acquire(int index, int *generation);
+    void release(int index, int generation);
+    // The cable of an open instrument was pulled at `at`: it is no longer listed and its
+    // handle is dead. With replugMs >= 0 it is listed again that much later, under
+    // `newPath` when one is given, and the next open carries on with `player`.
+    void unplug(int index, int generation, Clock::time_point at, qint64 replugMs,
+                const QByteArray &newPath, std::shared_ptr<ScenarioPlayer> player);
 
     void noteRead(int index, int result);
     void noteFinished(int index);
@@ -57,10 +72,22 @@ public:
     static QByteArray otherPath();
 
 private:
+    struct Plug
+    {
+        QByteArray path; // empty: the usual one
+        Clock::time_point backAt{};
+        bool goneForGood = false;
+        std::shared_ptr<ScenarioPlayer> resume;
+        int generation = 0;
+    };
+
     DeviceRegistry();
     std::shared_ptr<const Scenario> scenarioLocked(int index);
+    QByteArray pathLocked(int index) const;
+    void replugLocked(int index);
 
     mutable std::mutex m_mutex;
+    std::array<Plug, maxInstruments> m_plugs;
     int m_count = 1;
     std::shared_ptr<const Scenario> m_default;
     std::array<std::shared_ptr<const Scenario>, maxInstruments> m_scenarios;

@@ -23,6 +23,10 @@ public:
 
     bool parse(const QString &text, std::vector<ScenarioStep> *out, QString *error);
 
+    // Set by a "serial" line; an included file's serial counts too.
+    bool hasSerial = false;
+    QString serial;
+
 private:
     struct Block
     {
@@ -205,6 +209,25 @@ bool Parser::parseLine(const QStringList &words, int line, QString *error)
         if (words.size() != 1)
             return fail(error, line, QStringLiteral("unplug takes nothing"));
         step.kind = ScenarioStep::Unplug;
+        step.value = -1;
+    } else if (keyword == QLatin1String("replug")) {
+        // Completes the unplug just before it, so the player knows at the moment of the
+        // unplug when the device comes back.
+        std::vector<ScenarioStep> &steps = m_blocks.back().steps;
+        if (steps.empty() || steps.back().kind != ScenarioStep::Unplug || steps.back().value >= 0)
+            return fail(error, line, QStringLiteral("replug must follow unplug"));
+        if (words.size() < 2 || words.size() > 3 || !takeNumber(words.mid(0, 2), 0, maxMilliseconds, &number))
+            return fail(error, line, QStringLiteral("replug needs milliseconds and optionally a path"));
+        steps.back().value = number;
+        if (words.size() == 3)
+            steps.back().bytes = words.at(2).toUtf8();
+        return true;
+    } else if (keyword == QLatin1String("serial")) {
+        if (words.size() != 2)
+            return fail(error, line, QStringLiteral("serial needs one word, or \"none\""));
+        hasSerial = true;
+        serial = words.at(1).toLower() == QLatin1String("none") ? QString() : words.at(1);
+        return true;
     } else if (keyword == QLatin1String("repeat")) {
         Block block;
         block.line = line;
@@ -235,6 +258,10 @@ bool Parser::parseLine(const QStringList &words, int line, QString *error)
         std::vector<ScenarioStep> steps;
         if (!nested.parse(QString::fromUtf8(file.readAll()), &steps, error))
             return false;
+        if (nested.hasSerial) {
+            hasSerial = true;
+            serial = nested.serial;
+        }
         for (auto &s : steps)
             m_blocks.back().steps.push_back(std::move(s));
         return true;
@@ -279,6 +306,8 @@ bool Scenario::parse(const QString &text, const QString &fileName, Scenario *out
     if (!parser.parse(text, &steps, error))
         return false;
     out->m_steps = std::move(steps);
+    out->m_hasSerial = parser.hasSerial;
+    out->m_serial = parser.serial;
     return true;
 }
 

@@ -16,7 +16,8 @@ struct ScenarioStep
         Interval, // value: milliseconds from one report to the next, from here on
         Packing,  // value: 0 one frame per report, 1 stream packed into full reports
         Errors,   // value: number of reads that fail
-        Unplug,   // every read fails from here on
+        Unplug,   // the cable is pulled; value: ms until it is plugged back in, -1 never;
+                  // `bytes`: the path it comes back under (UTF-8), empty for the same one
         Repeat,   // value: count, -1 forever; `body` holds the repeated steps
     };
 
@@ -36,9 +37,14 @@ public:
     static bool load(const QString &path, Scenario *out, QString *error);
 
     const std::vector<ScenarioStep> &steps() const { return m_steps; }
+    // The serial number the instrument reports when the scenario names one ("serial").
+    bool hasSerial() const { return m_hasSerial; }
+    const QString &serial() const { return m_serial; }
 
 private:
     std::vector<ScenarioStep> m_steps;
+    bool m_hasSerial = false;
+    QString m_serial;
 };
 
 } // namespace VirtualInstrument

@@ -133,8 +133,11 @@ void ScenarioPlayer::fill()
             Event event;
             event.kind = Event::Unplugged;
             event.due = m_cursor;
+            event.replugMs = step->value;
+            event.report = step->bytes;
             m_outbox.push_back(std::move(event));
-            m_exhausted = true;
+            // Without a replug nothing after this ever plays.
+            m_exhausted = step->value < 0;
             break;
         }
         case ScenarioStep::Repeat:
@@ -151,6 +154,15 @@ const ScenarioPlayer::Event &ScenarioPlayer::peek()
         return m_end;
     }
     return m_outbox.front();
+}
+
+bool ScenarioPlayer::resume()
+{
+    if (m_outbox.empty() || m_outbox.front().kind != Event::Unplugged || m_outbox.front().replugMs < 0)
+        return false;
+    m_outbox.pop_front();
+    m_cursor = 0;
+    return true;
 }
 
 void ScenarioPlayer::take()

@@ -19,8 +19,10 @@ public:
     {
         enum Kind { Report, Error, Unplugged, End };
         Kind kind = End;
-        QByteArray report; // Report: the bytes a read returns (length byte first)
+        QByteArray report; // Report: the bytes a read returns (length byte first);
+                           // Unplugged: the path it comes back under, empty for the same
         qint64 due = 0;    // when it becomes readable
+        qint64 replugMs = -1; // Unplugged: how long the cable stays out, -1 for good
     };
 
     explicit ScenarioPlayer(std::shared_ptr<const Scenario> scenario);
@@ -29,6 +31,9 @@ public:
     const Event &peek();
     // Consumes a Report or Error returned by peek().
     void take();
+    // After an Unplugged event with a replug: carries on with the steps after it, the
+    // times now counted from the next open.
+    bool resume();
 
     static constexpr int reportSize = 64;
     static constexpr int maxPayload = reportSize - 1;

@@ -6,6 +6,7 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 struct hid_device_
 {
     DeviceEntry entry;
-    std::unique_ptr<ScenarioPlayer> player; // null for the unrelated device: it never reports
+    std::shared_ptr<ScenarioPlayer> player; // null for the unrelated device: it never reports
+    int generation = 0;
+    bool unplugged = false; // the cable was pulled: this handle is dead for good
     Clock::time_point openedAt;
     bool nonBlocking = false;
     std::mutex mutex;
@@ -139,19 +142,21 @@ void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info *de
 HID_API_EXPORT hid_device *HID_API_CALL hid_open_path(const char *path)
 {
     DeviceEntry entry;
+    // errno as the hidraw open leaves it, for callers that tell the reasons apart.
     if (!path || !DeviceRegistry::instance().find(QByteArray(path), &entry)) {
         setError(nullptr, L"No such device");
+        errno = ENOENT;
         return nullptr;
     }
     std::unique_ptr<hid_device> dev(new hid_device);
     dev->entry = entry;
     if (entry.instrument >= 0) {
-        auto scenario = DeviceRegistry::instance().acquire(entry.instrument);
-        if (!scenario) {
+        dev->player = DeviceRegistry::instance().acquire(entry.instrument, &dev->generation);
+        if (!dev->player) {
             setError(nullptr, L"Device or resource busy");
+            errno = EBUSY;
             return nullptr;
         }
-        dev->player.reset(new ScenarioPlayer(scenario));
     }
     dev->openedAt = Clock::now();
     return dev.release();
@@ -185,6 +190,11 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
 
     for (;;) {
         const Clock::time_point now = Clock::now();
+        if (dev->unplugged) {
+            setError(dev, L"Device disconnected (virtual cable pulled)");
+            DeviceRegistry::instance().noteRead(index, -1);
+            return -1;
+        }
         if (!dev->player) {
             if (!noLimit && now >= deadline)
                 return 0;
@@ -217,9 +227,11 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
             continue;
         }
         if (event.kind == ScenarioPlayer::Event::Unplugged) {
-            setError(dev, L"Device disconnected (virtual cable pulled)");
-            DeviceRegistry::instance().noteRead(index, -1);
-            return -1;
+            // From the moment it was due: gone from the list, the player kept for a replug.
+            dev->unplugged = true;
+            DeviceRegistry::instance().unplug(index, dev->generation, due, event.replugMs, event.report,
+                                              dev->player);
+            continue;
         }
         if (event.kind == ScenarioPlayer::Event::Error) {
             dev->player->take();
@@ -257,6 +269,10 @@ int HID_API_EXPORT HID_API_CALL hid_write(hid_device *dev, const unsigned char *
         return -1;
     }
     std::lock_guard<std::mutex> lock(dev->mutex);
+    if (dev->unplugged) {
+        setError(dev, L"Device disconnected (virtual cable pulled)");
+        return -1;
+    }
     if (dev->player) {
         const ScenarioPlayer::Event &event = dev->player->peek();
         if (event.kind == ScenarioPlayer::Event::Unplugged
@@ -293,7 +309,7 @@ void HID_API_EXPORT HID_API_CALL hid_close(hid_device *dev)
     if (!dev)
         return;
     if (dev->entry.instrument >= 0)
-        DeviceRegistry::instance().release(dev->entry.instrument);
+        DeviceRegistry::instance().release(dev->entry.instrument, dev->generation);
     hid_free_enumeration(dev->info);
     delete dev;
 }

@@ -93,7 +93,12 @@ int instrumentCount()
 
 QString instrumentPath(int index)
 {
-    return QString::fromLatin1(DeviceRegistry::pathOf(index));
+    return QString::fromUtf8(DeviceRegistry::instance().currentPath(index));
+}
+
+void setInstrumentPath(int index, const QString &path)
+{
+    DeviceRegistry::instance().setPath(index, path.toUtf8());
 }
 
 QString otherDevicePath()

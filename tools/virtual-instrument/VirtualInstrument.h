@@ -29,6 +29,7 @@ struct InstrumentStats
     qint64 reports = 0;     // reads that returned a report
     qint64 errors = 0;      // reads that failed
     bool finished = false;  // the scenario has played to its end since the last open
+    int unplugs = 0;        // times the cable was pulled while it was open
     QList<QByteArray> writes; // output reports, oldest first (the last 10000 are kept)
 };
 
@@ -47,11 +48,15 @@ void useBuiltinDemo();
 bool setInstrumentScenarioText(int index, const QString &text, QString *error = nullptr);
 bool setInstrumentScenarioFile(int index, const QString &path, QString *error = nullptr);
 
-// How many instruments are attached, 0 to maxInstruments (1 at start).
+// How many instruments are attached, 0 to maxInstruments (1 at start). Attaches them
+// afresh: every one plugged in, under its usual path.
 void setInstrumentCount(int count);
 int instrumentCount();
-// The platform path under which an instrument is listed and opened.
+// The platform path under which an instrument is listed and opened now (UTF-8 on the
+// wire, as on Linux).
 QString instrumentPath(int index);
+// Lists the instrument under another path; empty: its usual one ("virtual-instrument-N").
+void setInstrumentPath(int index, const QString &path);
 QString otherDevicePath();
 
 InstrumentStats stats(int index);
