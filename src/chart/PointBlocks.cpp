@@ -1,0 +1,67 @@
+#include "PointBlocks.h"
+
+#include <algorithm>
+
+PointBlocks::PointBlocks() = default;
+PointBlocks::~PointBlocks() = default;
+
+void PointBlocks::append(double key, double value)
+{
+    const qint64 slot = m_size & (BlockSize - 1);
+    if (slot == 0 && size_t(m_size >> BlockBits) == m_blocks.size()) {
+        // Default-initialised on purpose: zeroing would commit the whole block at once.
+        m_blocks.emplace_back(new Block);
+    }
+    Block &block = *m_blocks[size_t(m_size >> BlockBits)];
+    block.keys[slot] = key;
+    block.values[slot] = value;
+    ++m_size;
+}
+
+void PointBlocks::clear()
+{
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_size = 0;
+}
+
+qint64 PointBlocks::lowerBound(qint64 begin, qint64 end, double key) const
+{
+    while (begin < end) {
+        const qint64 middle = begin + (end - begin) / 2;
+        if (this->key(middle) < key)
+            begin = middle + 1;
+        else
+            end = middle;
+    }
+    return begin;
+}
+
+qint64 PointBlocks::upperBound(qint64 begin, qint64 end, double key) const
+{
+    while (begin < end) {
+        const qint64 middle = begin + (end - begin) / 2;
+        if (!(key < this->key(middle)))
+            begin = middle + 1;
+        else
+            end = middle;
+    }
+    return begin;
+}
+
+void PointBlocks::scan(qint64 begin, qint64 end, ValueSpan &span) const
+{
+    while (begin < end) {
+        const Block &block = *m_blocks[size_t(begin >> BlockBits)];
+        const qint64 first = begin & (BlockSize - 1);
+        const qint64 last = std::min(BlockSize, first + (end - begin));
+        for (qint64 i = first; i < last; ++i)
+            span.add(block.values[i]);
+        begin += last - first;
+    }
+}
+
+std::size_t PointBlocks::memoryBytes() const
+{
+    return m_blocks.size() * sizeof(Block) + m_blocks.capacity() * sizeof(m_blocks[0]);
+}
