@@ -15,7 +15,7 @@ void MinMaxPyramid::append(double value)
     m_total.add(value);
     if (m_levels.empty())
         m_levels.emplace_back();
-    std::vector<ValueSpan> &leaves = m_levels.front();
+    std::deque<ValueSpan> &leaves = m_levels.front();
     if ((index & (Leaf - 1)) == 0)
         leaves.emplace_back();
     leaves.back().add(value);
@@ -29,7 +29,7 @@ void MinMaxPyramid::promote(std::size_t level, qint64 index)
     for (;;) {
         if (level + 1 == m_levels.size())
             m_levels.emplace_back();
-        std::vector<ValueSpan> &parents = m_levels[level + 1];
+        std::deque<ValueSpan> &parents = m_levels[level + 1];
         if ((index & (Fanout - 1)) == 0)
             parents.emplace_back();
         parents.back().merge(m_levels[level][size_t(index)]);
@@ -69,7 +69,7 @@ ValueSpan MinMaxPyramid::span(qint64 begin, qint64 end, const PointBlocks &point
     // At each level take the ragged entries and climb with the aligned middle. Every entry
     // in [first, last) is complete, and so is every parent made only of such entries.
     for (std::size_t level = 0;; ++level) {
-        const std::vector<ValueSpan> &entries = m_levels[level];
+        const std::deque<ValueSpan> &entries = m_levels[level];
         const qint64 up = (first + Fanout - 1) >> FanoutBits;
         const qint64 down = last >> FanoutBits;
         if (level + 1 >= m_levels.size() || up >= down) {
@@ -88,8 +88,9 @@ ValueSpan MinMaxPyramid::span(qint64 begin, qint64 end, const PointBlocks &point
 
 std::size_t MinMaxPyramid::memoryBytes() const
 {
+    // The deques' own bookkeeping is left out: a few percent of their entries.
     std::size_t bytes = m_levels.capacity() * sizeof(m_levels[0]);
-    for (const std::vector<ValueSpan> &level : m_levels)
-        bytes += level.capacity() * sizeof(ValueSpan);
+    for (const std::deque<ValueSpan> &level : m_levels)
+        bytes += level.size() * sizeof(ValueSpan);
     return bytes;
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 class PointBlocks;
@@ -37,7 +38,8 @@ private:
     void promote(std::size_t level, qint64 index);
 
     // Level 0 first. An entry is used by span() only once all points below it arrived.
-    std::vector<std::vector<ValueSpan>> m_levels;
+    // Deques, because a vector's doubling would copy megabytes in the middle of a reading.
+    std::vector<std::deque<ValueSpan>> m_levels;
     ValueSpan m_total;
     qint64 m_count = 0;
 };

@@ -49,6 +49,36 @@ qint64 PointBlocks::upperBound(qint64 begin, qint64 end, double key) const
     return begin;
 }
 
+qint64 PointBlocks::lowerBoundNear(qint64 begin, qint64 end, qint64 guess, double key) const
+{
+    guess = qBound(begin, guess, end);
+    qint64 step = 1;
+    if (guess < end && this->key(guess) < key) {
+        // Everything before low is below key.
+        qint64 low = guess + 1;
+        for (;;) {
+            const qint64 probe = low + step - 1;
+            if (probe >= end)
+                return lowerBound(low, end, key);
+            if (!(this->key(probe) < key))
+                return lowerBound(low, probe, key);
+            low = probe + 1;
+            step *= 2;
+        }
+    }
+    // The answer is at high or before it.
+    qint64 high = guess;
+    for (;;) {
+        const qint64 probe = high - step;
+        if (probe < begin)
+            return lowerBound(begin, high, key);
+        if (this->key(probe) < key)
+            return lowerBound(probe + 1, high, key);
+        high = probe;
+        step *= 2;
+    }
+}
+
 void PointBlocks::scan(qint64 begin, qint64 end, ValueSpan &span) const
 {
     while (begin < end) {

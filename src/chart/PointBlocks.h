@@ -39,6 +39,9 @@ public:
     // of that stretch must be in ascending order. end when there is none.
     qint64 lowerBound(qint64 begin, qint64 end, double key) const;
     qint64 upperBound(qint64 begin, qint64 end, double key) const;
+    // lowerBound, searching outwards from guess: a few steps when the answer is near it,
+    // where a plain bisection of a long series misses the cache at every step.
+    qint64 lowerBoundNear(qint64 begin, qint64 end, qint64 guess, double key) const;
 
     // Adds the values of [begin, end) to span.
     void scan(qint64 begin, qint64 end, ValueSpan &span) const;

@@ -322,10 +322,19 @@ void PointSeries::plotPoints(double lower, double upper, int pixels,
                 continue;
             }
             qint64 from = s.begin;
+            const double lastKey = m_points.key(s.end - 1);
             for (int c = 0; c < pixels && from < s.end; ++c) {
-                const qint64 to = c + 1 == pixels || !(width > 0)
-                                      ? s.end
-                                      : m_points.lowerBound(from, s.end, lower + (c + 1) * width);
+                qint64 to = s.end;
+                if (c + 1 < pixels && width > 0) {
+                    // Readings come at a fairly steady rate: guess the border by the keys.
+                    const double border = lower + (c + 1) * width;
+                    const double firstKey = m_points.key(from);
+                    const double share =
+                        lastKey > firstKey ? (border - firstKey) / (lastKey - firstKey) : 0.0;
+                    const qint64 guess =
+                        from + qint64(std::clamp(share, 0.0, 1.0) * double(s.end - 1 - from));
+                    to = m_points.lowerBoundNear(from, s.end, guess, border);
+                }
                 Column &column = columns[size_t(c)];
                 if (to - from <= ColumnPoints) {
                     for (qint64 i = from; i < to; ++i)

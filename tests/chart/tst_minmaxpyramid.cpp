@@ -28,7 +28,8 @@ QString text(const ValueSpan &s)
 
 bool same(const ValueSpan &a, const ValueSpan &b)
 {
-    return a.isEmpty() == b.isEmpty() && (a.isEmpty() || (a.lower == b.lower && a.upper == b.upper)) &&
+    return a.isEmpty() == b.isEmpty() &&
+           (a.isEmpty() || (a.lower == b.lower && a.upper == b.upper)) &&
            a.lowestPositive == b.lowestPositive;
 }
 

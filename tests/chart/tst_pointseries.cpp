@@ -247,8 +247,10 @@ void TestPointSeries::exactPointsBelowPixelCount()
             for (int i = 0; i < out.size(); ++i, ++from) {
                 const double want = std::isfinite(from->value) ? from->value : NaN;
                 QVERIFY2(out[i].key == from->key && sameValue(out[i].value, want),
-                         qPrintable(QStringLiteral("point %1 of [%2, %3]").arg(i).arg(
-                             lower, 0, 'f', 3).arg(upper, 0, 'f', 3)));
+                         qPrintable(QStringLiteral("point %1 of [%2, %3]")
+                                        .arg(i)
+                                        .arg(lower, 0, 'f', 3)
+                                        .arg(upper, 0, 'f', 3)));
             }
         }
     }
@@ -508,10 +510,14 @@ void TestPointSeries::emptyAndSinglePoint()
         QVERIFY(series.valueSpan(51, 60).isEmpty());
         // In the range, at its border, beside it (the line still leaves the view), and a
         // range of zero width or backwards.
-        struct Case { double lower, upper; int pixels; int drawn; };
-        const Case cases[] = {{0, 100, 10, 1}, {50, 50, 1, 1}, {50, 60, 0, 1},
-                              {60, 70, 10, 1}, {10, 20, 10, 1}, {70, 60, 10, 0},
-                              {NaN, 60, 10, 0}};
+        struct Case
+        {
+            double lower, upper;
+            int pixels;
+            int drawn;
+        };
+        const Case cases[] = {{0, 100, 10, 1}, {50, 50, 1, 1},  {50, 60, 0, 1},  {60, 70, 10, 1},
+                              {10, 20, 10, 1}, {70, 60, 10, 0}, {NaN, 60, 10, 0}};
         for (const Case &c : cases) {
             series.plotPoints(c.lower, c.upper, c.pixels, out);
             QCOMPARE(out.size(), c.drawn);
