@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTranslator>
 
@@ -40,6 +41,9 @@ void setUpIdentity(QCoreApplication &app)
 
 QString getLanguage()
 {
+    // The window says so on stderr when it meets the same file.
+    if (QFileInfo(QString::fromLatin1(OptionKeys::FileName)).size() > OptionKeys::MaxFileBytes)
+        return QString();
     QSettings settings(QString::fromLatin1(OptionKeys::FileName), QSettings::IniFormat);
     return settings.value(QString::fromLatin1(OptionKeys::Language), QVariant()).toString();
 }

@@ -5,95 +5,6 @@
 
 namespace {
 
-struct ColumnSource
-{
-    const char *title;
-    const char *name; // null: the same as the title's source text
-};
-
-// lupdate picks the titles up from here; they are translated when a list is built.
-const ColumnSource kShared[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "No."), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Date/Time"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Mode"), nullptr},
-};
-
-const ColumnSource kIR[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "LC"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Set"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Out"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "DAR"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "PI"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time"), nullptr},
-};
-
-const ColumnSource kTime[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time-Set"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "LC"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Set"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Out"), nullptr},
-};
-
-const ColumnSource kPI[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES1"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES2"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "PI"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time-Set1"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time-Set2"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "LC"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Set"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Out"), nullptr},
-};
-
-const ColumnSource kDAR[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES1"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES2"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "DAR"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time-Set1"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Time-Set2"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "LC"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Set"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Out"), nullptr},
-};
-
-const ColumnSource kCOMP[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES-COMP"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "Result"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "LC"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Set"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Out"), nullptr},
-};
-
-const ColumnSource kCAP[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "CAP"), nullptr},
-    {QT_TRANSLATE_NOOP("TemplateWindow", "V-Set"), nullptr},
-};
-
-const ColumnSource kVOLT[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "VOLT"), nullptr},
-    // Shown as "ACDC" untranslated, but known to exporters by its long name.
-    {QT_TRANSLATE_NOOP("TemplateWindow", "ACDC"), "AC/DC"},
-};
-
-const ColumnSource kRES[] = {
-    {QT_TRANSLATE_NOOP("TemplateWindow", "RES"), nullptr},
-};
-
-template<size_t N>
-void appendColumns(QList<Column *> &list, const ColumnSource (&sources)[N])
-{
-    for (const ColumnSource &s : sources) {
-        list.append(new Column{QCoreApplication::translate("TemplateWindow", s.title),
-                               QString::fromUtf8(s.name ? s.name : s.title)});
-    }
-}
-
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // QLocale().toString(dateTime, kDateFormat), without parsing the pattern on every cell:
@@ -135,9 +46,10 @@ QString dateText(const QDateTime &dateTime)
 
 } // namespace
 
-DataModel::DataModel(QList<Column *> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns))
+DataModel::DataModel(DMMData::DataMode mode, QList<Column *> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_table(ModeColumns::of(mode))
 {
+    Q_ASSERT(m_table);
 }
 
 // A table item has no children; answering the row count for a valid parent would make
@@ -164,8 +76,14 @@ DMMData *DataModel::recordAt(const QModelIndex &index) const
 
 QVariant DataModel::data(const QModelIndex &index, int role) const
 {
-    const DMMData *record = recordAt(index);
+    DMMData *record = recordAt(index);
     if (!record)
+        return QVariant();
+    const int column = index.column();
+    const bool inTable = column < m_table->count();
+    if (m_stored && role == Qt::DisplayRole && inTable && m_table->at(column).storedDash)
+        return QStringLiteral("-");
+    if (!m_table->holds(record))
         return QVariant();
 
     if (role == Qt::TextAlignmentRole)
@@ -173,7 +91,9 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return QVariant();
 
-    switch (index.column()) {
+    if (inTable && m_table->at(column).cell)
+        return m_table->at(column).cell(*record);
+    switch (column) {
     case 0:
         return index.row() + 1;
     case 1:
@@ -183,6 +103,16 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
+}
+
+QString DataModel::getMainTitle() const
+{
+    return headerTitle(m_table->mainColumn());
+}
+
+QVariant DataModel::getMainValue(int row) const
+{
+    return displayAt(row, m_table->mainColumn());
 }
 
 QVariant DataModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -232,6 +162,11 @@ QList<QSharedPointer<DMMData>> DataModel::getData() const
     return list;
 }
 
+DMMData *DataModel::recordAtRow(int row) const
+{
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].data() : nullptr;
+}
+
 QString DataModel::getVOLTViewStr(QSharedPointer<DMMDataVOLT> data)
 {
     return data ? data->volt.toString() : QString();
@@ -244,18 +179,8 @@ QString DataModel::getCAPViewStr(QSharedPointer<DMMDataCAP> data)
 
 QList<Column *> DataModel::createColumns(DMMData::DataMode mode)
 {
-    QList<Column *> list;
-    switch (mode) {
-    case DMMData::dmIR: appendColumns(list, kShared); appendColumns(list, kIR); break;
-    case DMMData::dmTime: appendColumns(list, kShared); appendColumns(list, kTime); break;
-    case DMMData::dmPI: appendColumns(list, kShared); appendColumns(list, kPI); break;
-    case DMMData::dmDAR: appendColumns(list, kShared); appendColumns(list, kDAR); break;
-    case DMMData::dmCOMP: appendColumns(list, kShared); appendColumns(list, kCOMP); break;
-    case DMMData::dmCAP: appendColumns(list, kShared); appendColumns(list, kCAP); break;
-    case DMMData::dmVOLT: appendColumns(list, kShared); appendColumns(list, kVOLT); break;
-    case DMMData::dmRES: appendColumns(list, kShared); appendColumns(list, kRES); break;
-    }
-    return list;
+    const ModeColumns *table = ModeColumns::of(mode);
+    return table ? table->createColumns() : QList<Column *>();
 }
 
 QString DataModel::headerTitle(int column) const
@@ -266,21 +191,4 @@ QString DataModel::headerTitle(int column) const
 QVariant DataModel::displayAt(int row, int column) const
 {
     return data(index(row, column), Qt::DisplayRole);
-}
-
-// Repairs a non-finite number in the record itself (ValueBox::toString), so the chart and
-// the panels see the same 0 as the table.
-QString DataModel::valueText(ValueBox &box, bool over)
-{
-    return over ? QLatin1Char('>') + box.toString() : box.toString();
-}
-
-QString DataModel::intText(const ValueBoxInt &box)
-{
-    return box.toString();
-}
-
-QString DataModel::timeText(quint16 time)
-{
-    return TimeBox::convertString(time);
 }

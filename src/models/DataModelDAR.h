@@ -2,14 +2,10 @@
 
 #include "DataModel.h"
 
-// Live readings of mode dmDAR; main column 5.
+// Live readings of mode dmDAR; its columns and main column 5 come from ModeColumns.
 class DataModelDAR : public DataModel
 {
     Q_OBJECT
 public:
     explicit DataModelDAR(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QString getMainTitle() const override;
-    QVariant getMainValue(int row) const override;
 };

@@ -2,14 +2,10 @@
 
 #include "DataModel.h"
 
-// Live readings of mode dmIR; main column 3.
+// Live readings of mode dmIR; its columns and main column 3 come from ModeColumns.
 class DataModelIR : public DataModel
 {
     Q_OBJECT
 public:
     explicit DataModelIR(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QString getMainTitle() const override;
-    QVariant getMainValue(int row) const override;
 };

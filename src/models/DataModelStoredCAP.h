@@ -9,6 +9,4 @@ class DataModelStoredCAP : public DataModelCAP
     Q_OBJECT
 public:
     explicit DataModelStoredCAP(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -9,6 +9,4 @@ class DataModelStoredCOMP : public DataModelCOMP
     Q_OBJECT
 public:
     explicit DataModelStoredCOMP(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -9,6 +9,4 @@ class DataModelStoredDAR : public DataModelDAR
     Q_OBJECT
 public:
     explicit DataModelStoredDAR(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -9,6 +9,4 @@ class DataModelStoredIR : public DataModelIR
     Q_OBJECT
 public:
     explicit DataModelStoredIR(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

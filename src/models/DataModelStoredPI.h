@@ -9,6 +9,4 @@ class DataModelStoredPI : public DataModelPI
     Q_OBJECT
 public:
     explicit DataModelStoredPI(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -9,6 +9,4 @@ class DataModelStoredRES : public DataModelRES
     Q_OBJECT
 public:
     explicit DataModelStoredRES(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

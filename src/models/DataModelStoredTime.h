@@ -9,6 +9,4 @@ class DataModelStoredTime : public DataModelTime
     Q_OBJECT
 public:
     explicit DataModelStoredTime(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

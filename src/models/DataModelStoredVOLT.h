@@ -9,6 +9,4 @@ class DataModelStoredVOLT : public DataModelVOLT
     Q_OBJECT
 public:
     explicit DataModelStoredVOLT(QList<Column *> columns, QObject *parent = nullptr);
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };

@@ -13,7 +13,8 @@ void PlotValueRange::reset()
 
 void PlotValueRange::add(double value)
 {
-    if (std::isnan(value))
+    // Infinities too: one of them would hold the range open for good.
+    if (!std::isfinite(value))
         return;
     if (!m_found) {
         m_lower = m_upper = value;

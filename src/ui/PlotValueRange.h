@@ -3,15 +3,15 @@
 class QCPAxis;
 
 // Lowest and highest value of one chart series, kept up to date point by point so that
-// fitting the value axis after a new reading does not rescan the whole series. NaN
-// values are left out, as the chart library leaves them out of its own fitting.
+// fitting the value axis after a new reading does not rescan the whole series. Values
+// that are not finite are left out: the chart shows them as gaps.
 class PlotValueRange
 {
 public:
     void reset();
     void add(double value);
 
-    // False until a value other than NaN was added.
+    // False until a finite value was added.
     bool hasRange() const { return m_found; }
     double lower() const { return m_lower; }
     double upper() const { return m_upper; }

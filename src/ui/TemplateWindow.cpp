@@ -3,29 +3,18 @@
 #include "ui_TemplateWindow.h"
 
 #include "ChartImage.h"
+#include "ChartSeries.h"
 #include "DataModel.h"
-#include "DataModelCAP.h"
-#include "DataModelCOMP.h"
-#include "DataModelDAR.h"
-#include "DataModelIR.h"
-#include "DataModelPI.h"
-#include "DataModelRES.h"
-#include "DataModelStoredCAP.h"
-#include "DataModelStoredCOMP.h"
-#include "DataModelStoredDAR.h"
-#include "DataModelStoredIR.h"
-#include "DataModelStoredPI.h"
-#include "DataModelStoredRES.h"
-#include "DataModelStoredTime.h"
-#include "DataModelStoredVOLT.h"
-#include "DataModelTime.h"
-#include "DataModelVOLT.h"
 #include "DlgOption.h"
 #include "HIDDevice.h"
+#include "ModeColumns.h"
+#include "ModelSet.h"
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ProGlobal.h"
+#include "ReadingPanel.h"
 #include "ShellOpen.h"
+#include "TimeChart.h"
 #include "UserManual.h"
 #include "Utils.h"
 
@@ -38,12 +27,10 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
+#include <QPointer>
 #include <QTabBar>
 #include <QTimerEvent>
 #include <qcustomplot.h>
-
-#include <cmath>
 
 static void initResources()
 {
@@ -57,46 +44,6 @@ namespace {
 // Outside DMMData::DataMode, so the first mode change of each kind always binds a model.
 constexpr auto NoMode = static_cast<DMMData::DataMode>(-1);
 
-constexpr DMMData::DataMode AllModes[] = {
-    DMMData::dmIR, DMMData::dmTime, DMMData::dmPI, DMMData::dmDAR,
-    DMMData::dmCOMP, DMMData::dmCAP, DMMData::dmVOLT, DMMData::dmRES,
-};
-
-DataModel *createLiveModel(DMMData::DataMode mode, const QList<Column *> &columns)
-{
-    switch (mode) {
-    case DMMData::dmIR: return new DataModelIR(columns);
-    case DMMData::dmTime: return new DataModelTime(columns);
-    case DMMData::dmPI: return new DataModelPI(columns);
-    case DMMData::dmDAR: return new DataModelDAR(columns);
-    case DMMData::dmCOMP: return new DataModelCOMP(columns);
-    case DMMData::dmCAP: return new DataModelCAP(columns);
-    case DMMData::dmVOLT: return new DataModelVOLT(columns);
-    case DMMData::dmRES: return new DataModelRES(columns);
-    }
-    return nullptr;
-}
-
-DataModel *createStoredModel(DMMData::DataMode mode, const QList<Column *> &columns)
-{
-    switch (mode) {
-    case DMMData::dmIR: return new DataModelStoredIR(columns);
-    case DMMData::dmTime: return new DataModelStoredTime(columns);
-    case DMMData::dmPI: return new DataModelStoredPI(columns);
-    case DMMData::dmDAR: return new DataModelStoredDAR(columns);
-    case DMMData::dmCOMP: return new DataModelStoredCOMP(columns);
-    case DMMData::dmCAP: return new DataModelStoredCAP(columns);
-    case DMMData::dmVOLT: return new DataModelStoredVOLT(columns);
-    case DMMData::dmRES: return new DataModelStoredRES(columns);
-    }
-    return nullptr;
-}
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 constexpr unsigned short InstrumentVendorId = 0x1A86;
 constexpr unsigned short InstrumentProductId = 0xE429;
 
@@ -108,36 +55,6 @@ bool isKnownMode(int mode)
     return mode >= DMMData::dmIR && mode <= DMMData::dmRES;
 }
 
-const QString Blank = QStringLiteral(" ");
-
-QString overSign(bool over)
-{
-    return over ? QStringLiteral(">") : Blank;
-}
-
-// The texts and the two style sheets of the reading panel for one reading.
-struct PanelTexts
-{
-    QString top1, left1, left2, left3, lc, vset, vout, main;
-    QString right1, right11, right2, right21, right21Style, right3, right31;
-    QString testingStyle, greaterSign;
-    QString timeSet1 = Blank, timeSet11 = Blank, timeSet2 = Blank, timeSet21 = Blank;
-};
-
-void setLabelText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-// Setting a style sheet re-polishes the widget even when nothing changes, which would
-// cost more than the rest of the panel put together at the link's full rate.
-void setStyleSheetIfChanged(QWidget *widget, const QString &style)
-{
-    if (widget->styleSheet() != style)
-        widget->setStyleSheet(style);
-}
-
 } // namespace
 
 TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
@@ -145,6 +62,7 @@ TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
     , ui(new Ui::TemplateWindow)
     , m_liveMode(NoMode)
     , m_storedMode(NoMode)
+    , m_settings(QString::fromLatin1(OptionKeys::FileName))
 {
     initResources();
     ui->setupUi(this);
@@ -158,23 +76,24 @@ TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
 
 TemplateWindow::~TemplateWindow()
 {
+    // A link still open closes here, while the form its closed() reaches is still alive;
+    // later, as our child, it would run dmmClosed() on a freed form.
+    m_dmm->close();
     delete ui;
+    ui = nullptr;
     // The models outlive every view that shows them in the program, whose only window
     // lasts until the process ends; freeing them here keeps that true and leaks nothing.
-    qDeleteAll(m_liveModels);
-    qDeleteAll(m_storedModels);
-    for (const QList<Column *> &columns : qAsConst(m_columns))
-        qDeleteAll(columns);
+    m_modelSet.reset();
 }
 
 void TemplateWindow::initObject()
 {
-    for (DMMData::DataMode mode : AllModes) {
-        const QList<Column *> columns = DataModel::createColumns(mode);
-        m_columns.append(columns);
-        m_liveModels.append(createLiveModel(mode, columns));
-        m_storedModels.append(createStoredModel(mode, columns));
-    }
+    m_modelSet = std::make_unique<ModelSet>();
+    m_liveModels = m_modelSet->liveModels();
+    m_storedModels = m_modelSet->storedModels();
+    m_panel = std::make_unique<ReadingPanel>(ui);
+    m_chart = new TimeChart(ui->plot1, this);
+    m_chart->setVisiblePoints(m_visiblePoints);
     m_dmm = new MyDMM(this);
 }
 
@@ -246,58 +165,7 @@ void TemplateWindow::initAction()
 void TemplateWindow::initPlot()
 {
     QCustomPlot *plot = ui->plot1;
-
-    plot->plotLayout()->insertRow(0);
-    auto *title = new QCPTextElement(plot, QString());
-    title->setMargins(QMargins(0, 20, 0, 10));
-    plot->plotLayout()->addElement(0, 0, title);
-
-    plot->legend->setVisible(true);
-    plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    plot->legend->setSelectableParts(QCPLegend::spNone);
-
-    // The top axis only frames the plot; the right one is not used.
-    plot->xAxis2->setVisible(true);
-    plot->xAxis2->setTickLabels(false);
-    plot->xAxis2->setSubTicks(false);
-    plot->xAxis2->setTicks(false);
-    plot->xAxis2->setSelectableParts(QCPAxis::spNone);
-    plot->yAxis2->setVisible(false);
-
-    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
-    ticker->setDateTimeFormat(QStringLiteral("yyyy.MM.dd\nHH:mm:s.z"));
-    ticker->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
-    // Two-line date-and-time labels are wide: with more ticks they run into each other
-    // at the window's initial size.
-    ticker->setTickCount(3);
-    plot->xAxis->setTicker(ticker);
-    plot->xAxis2->setTicker(ticker);
-    connect(plot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), plot->xAxis2,
-            qOverload<const QCPRange &>(&QCPAxis::setRange));
-
-    plot->xAxis->setLabel(tr("Date/Time"));
-    plot->xAxis->setPadding(20);
-    plot->xAxis->setLabelPadding(20);
-    plot->yAxis->setLabel(QString());
-    plot->yAxis->setPadding(20);
-
-    plot->addGraph(plot->xAxis, plot->yAxis);
-
-    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables
-                          | QCP::iSelectAxes);
-    QCPAxisRect *rect = plot->axisRect();
-    rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-    rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-    rect->setRangeDragAxes(rect->axes());
-    rect->setRangeZoomAxes(rect->axes());
-
-    for (int i = 0; i < plot->graphCount(); ++i) {
-        QCPGraph *graph = plot->graph(i);
-        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
-        graph->setSelectable(QCP::stSingleData);
-        m_valueRanges[graph].reset();
-    }
+    m_chart->setUp();
 
     connect(plot, &QCustomPlot::selectionChangedByUser, this,
             &TemplateWindow::plot1SelectionChangedByUser);
@@ -329,6 +197,7 @@ void TemplateWindow::timerEvent(QTimerEvent *event)
 
 void TemplateWindow::closeEvent(QCloseEvent *event)
 {
+    m_closing = true;
     if (m_timerId != 0) {
         killTimer(m_timerId);
         m_timerId = 0;
@@ -340,49 +209,40 @@ void TemplateWindow::closeEvent(QCloseEvent *event)
 
 void TemplateWindow::loadSetting()
 {
-    QSettings settings(key(OptionKeys::FileName), QSettings::IniFormat);
-    restoreGeometry(settings.value(key(OptionKeys::Geometry), QByteArray()).toByteArray());
-    m_language = settings.value(key(OptionKeys::Language), 0).toString();
-    m_samplePoints = settings.value(key(OptionKeys::SamplePoints), -1).toInt();
-    m_sampleInterval = settings.value(key(OptionKeys::SampleInterval), 0).toInt();
-    m_recordAtTesttime = settings.value(key(OptionKeys::RecordAtTesttime), 0).toBool();
+    const WindowSettings::Values values = m_settings.load();
+    restoreGeometry(values.geometry);
+    m_language = values.language;
+    m_samplePoints = values.samplePoints;
+    m_sampleInterval = values.sampleInterval;
+    m_recordAtTesttime = values.recordAtTesttime;
 }
 
 void TemplateWindow::saveSetting()
 {
-    QSettings settings(key(OptionKeys::FileName), QSettings::IniFormat);
-    settings.setValue(key(OptionKeys::Geometry), saveGeometry());
-    settings.setValue(key(OptionKeys::Language), m_language);
-    settings.setValue(key(OptionKeys::SamplePoints), m_samplePoints);
-    settings.setValue(key(OptionKeys::SampleInterval), m_sampleInterval);
-    settings.setValue(key(OptionKeys::RecordAtTesttime), m_recordAtTesttime);
+    WindowSettings::Values values;
+    values.geometry = saveGeometry();
+    values.language = m_language;
+    values.samplePoints = m_samplePoints;
+    values.sampleInterval = m_sampleInterval;
+    values.recordAtTesttime = m_recordAtTesttime;
+    m_settings.save(values);
 }
 
 void TemplateWindow::on_actionOptions_triggered()
 {
     DlgOption dlg(nullptr);
     dlg.setWindowTitle(tr("Options"));
-    Ui::DlgOption *form = dlg.ui;
-    form->cbbLanguage->addItem(tr("Chinese"), QString::fromLatin1(OptionKeys::LanguageChinese));
-    form->cbbLanguage->addItem(tr("English"), QString::fromLatin1(OptionKeys::LanguageEnglish));
-    for (int i = 0; i < form->cbbLanguage->count(); ++i) {
-        if (form->cbbLanguage->itemData(i).toString() == m_language) {
-            form->cbbLanguage->setCurrentIndex(i);
-            break;
-        }
-    }
-    if (m_samplePoints == -1) {
-        form->cbInfinite->setChecked(true);
-        form->spinSamplePoints->setEnabled(false);
-    } else {
-        form->spinSamplePoints->setValue(m_samplePoints);
-    }
-    form->spinSampleInterval->setValue(m_sampleInterval);
-    form->cbRecordAtTesttimg->setChecked(m_recordAtTesttime);
+    WindowSettings::Values values;
+    values.language = m_language;
+    values.samplePoints = m_samplePoints;
+    values.sampleInterval = m_sampleInterval;
+    values.recordAtTesttime = m_recordAtTesttime;
+    WindowSettings::fillDialog(dlg.ui, values);
 
     if (dlg.exec() == QDialog::Accepted) {
-        m_samplePoints = form->cbInfinite->isChecked() ? -1 : form->spinSamplePoints->value();
-        m_sampleInterval = form->spinSampleInterval->value();
+        WindowSettings::readDialog(dlg.ui, &values);
+        m_samplePoints = values.samplePoints;
+        m_sampleInterval = values.sampleInterval;
         if (m_timerId != 0) {
             killTimer(m_timerId);
             m_timerId = 0;
@@ -391,8 +251,8 @@ void TemplateWindow::on_actionOptions_triggered()
             m_sampleDue = false;
             m_timerId = startTimer(m_sampleInterval);
         }
-        m_language = form->cbbLanguage->currentData().toString();
-        m_recordAtTesttime = form->cbRecordAtTesttimg->isChecked();
+        m_language = values.language;
+        m_recordAtTesttime = values.recordAtTesttime;
     }
     saveSetting();
 }
@@ -428,17 +288,9 @@ void TemplateWindow::changeStoredDataMode(DMMData::DataMode mode, bool force)
 
 void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
 {
-    resetPlot();
-    QCPGraph *graph = ui->plot1->graph(0);
-    const QString name = DMMData::modeText(mode);
-    graph->setName(name);
-    ui->plot1->yAxis->setLabel(model->getMainTitle());
-    if (QCPTextElement *title = plotTitle())
-        title->setText(name);
-    const QList<QSharedPointer<DMMData>> records = model->getData();
-    for (const QSharedPointer<DMMData> &record : records)
-        addDataToPlot(record, graph);
-    updatePlot1();
+    // The model's points are kept ready: no rebuild, whatever the number of rows.
+    m_chart->showSeries(m_modelSet->seriesOf(model), DMMData::modeText(mode),
+                        model->getMainTitle());
 }
 
 void TemplateWindow::bindModel(QTableView *view, DataModel *model)
@@ -504,12 +356,29 @@ void TemplateWindow::on_actionClear_triggered()
 
 void TemplateWindow::on_actionExport_triggered()
 {
-    // Keep the link quiet while the operator picks a file; let what is already queued land first.
+    // Records keep arriving and the dialogs run the event loop, so Close, Start or another
+    // Export can run in the middle of this one.
+    if (m_exporting)
+        return;
+    m_exporting = true;
+    m_closing = false;
+    const QPointer<TemplateWindow> alive(this);
+    const auto gone = [&alive] { return alive.isNull(); };
+
     m_dmm->setPause(true);
+    // Let what is already queued land first.
     Utils::delayMs(500, 10);
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save As"), QString(), QStringLiteral("CSV(*.csv)"));
-    if (!fileName.isEmpty()) {
+    if (gone())
+        return;
+    QString fileName;
+    if (!m_closing) {
+        fileName = QFileDialog::getSaveFileName(this, tr("Save As"), QString(),
+                                                QStringLiteral("CSV(*.csv)"));
+        if (gone())
+            return;
+    }
+    // The table on show when the name was chosen, written in one go.
+    if (!fileName.isEmpty() && !m_closing) {
         DataModel *model = ui->tabWgTV->currentIndex() == 0 ? m_liveModel : m_storedModel;
         if (model && Utils::exportToCSV(model, fileName)) {
             if (QMessageBox::question(
@@ -523,8 +392,11 @@ void TemplateWindow::on_actionExport_triggered()
             QMessageBox::information(this, QString(), tr("The data is exported failed."),
                                      QMessageBox::Ok);
         }
+        if (gone())
+            return;
     }
     m_dmm->setPause(false);
+    m_exporting = false;
 }
 
 void TemplateWindow::on_actionSaveImage_triggered()
@@ -633,121 +505,29 @@ void TemplateWindow::dmmClosed()
 
 void TemplateWindow::plot1SelectionChangedByUser()
 {
-    QCustomPlot *plot = ui->plot1;
-
-    // An axis is always selected as a whole.
-    const QList<QCPAxis *> axes = plot->axisRect()->axes();
-    for (QCPAxis *axis : axes) {
-        if (axis->selectedParts() != QCPAxis::spNone) {
-            axis->setSelectedParts(QCPAxis::spAxis | QCPAxis::spTickLabels
-                                   | QCPAxis::spAxisLabel);
-            break;
-        }
-    }
-
-    m_selectedGraph = nullptr;
-    for (int i = 0; i < plot->graphCount(); ++i) {
-        QCPGraph *graph = plot->graph(i);
-        const bool selected = graph->selected();
-        if (QCPPlottableLegendItem *item = plot->legend->itemWithPlottable(graph))
-            item->setSelected(selected);
-        QColor colour = graph->pen().color();
-        colour.setAlphaF(0.5);
-        graph->setScatterStyle(QCPScatterStyle(
-            selected ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssNone, colour, 5));
-        if (selected && !m_selectedGraph)
-            m_selectedGraph = graph;
-    }
-
-    if (m_tracer && plot->hasItem(m_tracer))
-        plot->removeItem(m_tracer);
-    m_tracer = nullptr;
-    if (m_tracerText && plot->hasItem(m_tracerText))
-        plot->removeItem(m_tracerText);
-    m_tracerText = nullptr;
-
-    if (m_selectedGraph) {
-        m_tracer = new QCPItemTracer(plot);
-        m_tracer->setLayer(QStringLiteral("overlay"));
-        m_tracer->setSize(8);
-        m_tracer->setPen(QPen(QColor(QStringLiteral("#ff8a5c"))));
-        m_tracer->setStyle(QCPItemTracer::tsPlus);
-        m_tracer->setInterpolating(false);
-
-        m_tracerText = new QCPItemText(plot);
-        m_tracerText->setLayer(QStringLiteral("overlay"));
-        m_tracerText->setText(QString());
-        m_tracerText->setColor(m_selectedGraph->pen().color());
-        m_tracerText->position->setType(QCPItemPosition::ptAxisRectRatio);
-        m_tracerText->position->setAxisRect(plot->axisRect());
-        m_tracerText->position->setCoords(0.99, 0.96);
-        m_tracerText->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
-        m_tracerText->setTextAlignment(Qt::AlignLeft);
-        m_tracerText->setPadding(QMargins(5, 5, 5, 5));
-    }
+    m_chart->selectionChanged();
+    m_selectedGraph = m_chart->selectedGraph();
+    m_tracer = m_chart->tracer();
+    m_tracerText = m_chart->tracerText();
 }
 
 void TemplateWindow::plot1MousePress(QMouseEvent *event)
 {
     Q_UNUSED(event)
-    Qt::Orientations orientations;
-    QList<QCPAxis *> axes;
-    getUsefulAxes(orientations, axes);
-    ui->plot1->axisRect()->setRangeDrag(orientations);
-    ui->plot1->axisRect()->setRangeDragAxes(axes);
+    m_chart->narrowDrag();
 }
 
 void TemplateWindow::plot1MouseWheel(QWheelEvent *event)
 {
     Q_UNUSED(event)
-    Qt::Orientations orientations;
-    QList<QCPAxis *> axes;
-    getUsefulAxes(orientations, axes);
-    ui->plot1->axisRect()->setRangeZoom(orientations);
-    ui->plot1->axisRect()->setRangeZoomAxes(axes);
+    m_chart->narrowZoom();
 }
 
 void TemplateWindow::plot1MouseMove(QMouseEvent *event)
 {
-    if (!m_tracer || !m_selectedGraph)
-        return;
-    QCustomPlot *plot = ui->plot1;
-    const double key = plot->xAxis->pixelToCoord(event->pos().x());
-    m_tracer->setGraph(m_selectedGraph);
-    m_tracer->setGraphKey(key);
-    // An emptied series marks nothing: the tracer would keep a stale position.
-    const bool marked = !m_selectedGraph->data()->isEmpty();
-    if (marked)
-        m_tracer->updatePosition();
-    plot->replot(QCustomPlot::rpQueuedReplot);
-    if (m_tracerText)
-        m_tracerText->setText(marked ? tracerText() : QString());
-}
-
-QString TemplateWindow::tracerText() const
-{
-    const QSharedPointer<QCPGraphDataContainer> points = m_selectedGraph->data();
-    const double key = m_tracer->position->key();
-    const double value = m_tracer->position->value();
-    auto it = points->findBegin(key, false);
-    // Several readings may share one millisecond: prefer the one the tracer sits on.
-    for (auto same = it; same != points->constEnd() && same->key == key; ++same) {
-        if (same->value == value || (std::isnan(same->value) && std::isnan(value))) {
-            it = same;
-            break;
-        }
-    }
-    const int index = int(it - points->constBegin());
-
-    const DataModel *model = ui->tabWgTV->currentIndex() == StoredPage ? m_storedModel : m_liveModel;
-    QString valueText;
-    if (model && index < model->rowCount())
-        valueText = model->getMainValue(index).toString();
-
-    return QStringLiteral("[%1] %2:%3")
-        .arg(QCPAxisTickerDateTime::keyToDateTime(key).toString(
-                 QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             m_selectedGraph->name(), valueText);
+    const DataModel *onShow =
+        ui->tabWgTV->currentIndex() == StoredPage ? m_storedModel : m_liveModel;
+    m_chart->moveTracer(event->pos().x(), onShow);
 }
 
 void TemplateWindow::plot1MouseDoubleClick(QMouseEvent *event)
@@ -758,16 +538,7 @@ void TemplateWindow::plot1MouseDoubleClick(QMouseEvent *event)
 
 void TemplateWindow::getUsefulAxes(Qt::Orientations &orientations, QList<QCPAxis *> &axes)
 {
-    const QList<QCPAxis *> all = ui->plot1->axisRect()->axes();
-    for (QCPAxis *axis : all) {
-        if (axis->selectedParts().testFlag(QCPAxis::spAxis)) {
-            orientations = axis->orientation();
-            axes = {axis};
-            return;
-        }
-    }
-    orientations = Qt::Horizontal | Qt::Vertical;
-    axes = all;
+    m_chart->usefulAxes(orientations, axes);
 }
 
 void TemplateWindow::btnStoredModeClicked(bool checked)
@@ -797,155 +568,8 @@ void TemplateWindow::on_tabWgTV_currentChanged(int index)
 
 void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 {
-    if (!data)
-        return;
-
-    PanelTexts t;
-    const QString lamp = data->testing ? QStringLiteral("background-color:#ff0000") : QString();
-
-    switch (data->mode) {
-    case DMMData::dmIR:
-    case DMMData::dmTime:
-    case DMMData::dmPI:
-    case DMMData::dmDAR:
-    case DMMData::dmCOMP: {
-        auto *ir = dynamic_cast<DMMDataIR *>(data.data());
-        if (!ir)
-            return;
-        t.left1 = tr("Vset:");
-        t.left2 = tr("Vout:");
-        t.left3 = QStringLiteral("LC:");
-        t.lc = ir->lc.toString();
-        t.vset = ir->vset.toString();
-        t.vout = ir->vout.toString();
-        t.testingStyle = lamp;
-        if (data->mode == DMMData::dmIR) {
-            t.main = ir->res.toString();
-            t.right1 = QStringLiteral("DAR:");
-            t.right11 = ir->dar.toString();
-            t.right2 = QStringLiteral("PI:");
-            t.right21 = ir->pi.toString();
-            t.right3 = tr("Time:");
-            t.right31 = TimeBox::convertString(ir->irTime);
-            t.greaterSign = overSign(ir->resOver);
-        } else if (data->mode == DMMData::dmTime) {
-            auto *time = dynamic_cast<DMMDataTime *>(ir);
-            if (!time)
-                return;
-            t.top1 = QStringLiteral("Time");
-            t.main = time->res.toString();
-            t.right3 = tr("Time:");
-            t.right31 = TimeBox::convertString(time->testTime);
-            t.greaterSign = overSign(time->resOver);
-            t.timeSet1 = tr("Time-Set:");
-            t.timeSet11 = TimeBox::convertString(time->timeSet);
-        } else if (data->mode == DMMData::dmPI || data->mode == DMMData::dmDAR) {
-            auto *pidar = dynamic_cast<DMMDataPIDAR *>(ir);
-            if (!pidar)
-                return;
-            if (data->mode == DMMData::dmPI) {
-                auto *pi = dynamic_cast<DMMDataPI *>(pidar);
-                if (!pi)
-                    return;
-                t.top1 = QStringLiteral("PI");
-                t.main = pi->piValue.toString();
-            } else {
-                auto *dar = dynamic_cast<DMMDataDAR *>(pidar);
-                if (!dar)
-                    return;
-                t.top1 = QStringLiteral("DAR");
-                t.main = dar->darValue.toString();
-            }
-            t.right1 = tr("RES1:");
-            t.right11 = overSign(pidar->resOver) + pidar->res.toString();
-            t.right2 = tr("RES2:");
-            t.right21 = overSign(pidar->res2Over) + pidar->res2.toString();
-            t.right3 = tr("Time:");
-            t.right31 = TimeBox::convertString(pidar->testTime);
-            t.greaterSign = Blank;
-            t.timeSet1 = tr("Time-Set1:");
-            t.timeSet11 = TimeBox::convertString(pidar->timeSet);
-            t.timeSet2 = tr("Time-Set2:");
-            t.timeSet21 = TimeBox::convertString(pidar->timeSet2);
-        } else {
-            auto *comp = dynamic_cast<DMMDataCOMP *>(ir);
-            if (!comp)
-                return;
-            t.top1 = QStringLiteral("COMP");
-            t.main = comp->res.toString();
-            t.right1 = tr("RES-COMP:");
-            t.right11 = comp->resComp.toString();
-            t.right2 = tr("Result:");
-            if (comp->result == 0) {
-                t.right21.clear();
-            } else if (comp->result == 2) {
-                t.right21 = QStringLiteral("PASS");
-                t.right21Style = QStringLiteral("color:#00ff00");
-            } else {
-                t.right21 = QStringLiteral("FAIL");
-                t.right21Style = QStringLiteral("color:#ff0000");
-            }
-            t.greaterSign = overSign(comp->resOver);
-        }
-        break;
-    }
-    case DMMData::dmCAP: {
-        auto cap = data.dynamicCast<DMMDataCAP>();
-        if (!cap)
-            return;
-        t.top1 = QStringLiteral("CAP");
-        t.left1 = tr("Vset:");
-        t.vset = cap->vset.toString();
-        t.main = DataModel::getCAPViewStr(cap);
-        t.testingStyle = lamp;
-        t.greaterSign = Blank;
-        break;
-    }
-    case DMMData::dmVOLT: {
-        auto volt = data.dynamicCast<DMMDataVOLT>();
-        if (!volt)
-            return;
-        t.top1 = QStringLiteral("VOLT");
-        t.main = DataModel::getVOLTViewStr(volt);
-        t.right11 = volt->acdc;
-        t.greaterSign = Blank;
-        break;
-    }
-    case DMMData::dmRES: {
-        auto *res = dynamic_cast<DMMDataRES *>(data.data());
-        if (!res)
-            return;
-        t.top1 = QStringLiteral("RES");
-        t.main = res->res.toString();
-        t.testingStyle = lamp;
-        t.greaterSign = overSign(res->over);
-        break;
-    }
-    default:
-        return;
-    }
-
-    setLabelText(ui->lcdTop1, t.top1);
-    setLabelText(ui->lcdLeft1, t.left1);
-    setLabelText(ui->lcdLeft2, t.left2);
-    setLabelText(ui->lcdLeft3, t.left3);
-    setLabelText(ui->lcdLC, t.lc);
-    setLabelText(ui->lcdVSet, t.vset);
-    setLabelText(ui->lcdVOut, t.vout);
-    setLabelText(ui->lcdMain, t.main);
-    setLabelText(ui->lcdRight1, t.right1);
-    setLabelText(ui->lcdRight11, t.right11);
-    setLabelText(ui->lcdRight2, t.right2);
-    setLabelText(ui->lcdRight21, t.right21);
-    setStyleSheetIfChanged(ui->lcdRight21, t.right21Style);
-    setLabelText(ui->lcdRight3, t.right3);
-    setLabelText(ui->lcdRight31, t.right31);
-    setStyleSheetIfChanged(ui->lcdTesting, t.testingStyle);
-    setLabelText(ui->lcdGreaterSign, t.greaterSign);
-    setLabelText(ui->lcdTimeSet1, t.timeSet1);
-    setLabelText(ui->lcdTimeSet11, t.timeSet11);
-    setLabelText(ui->lcdTimeSet2, t.timeSet2);
-    setLabelText(ui->lcdTimeSet21, t.timeSet21);
+    if (data)
+        m_panel->show(*data);
 }
 
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
@@ -980,130 +604,40 @@ void TemplateWindow::scrollToBottomSoon(QTableView *view)
 
 double TemplateWindow::getUnitMul(const QString &unit)
 {
-    if (unit.contains(QLatin1Char('M'), Qt::CaseInsensitive))
-        return 1.0;
-    if (unit.contains(QLatin1Char('G'), Qt::CaseInsensitive))
-        return 1000.0;
-    if (unit.contains(QLatin1Char('T'), Qt::CaseInsensitive))
-        return 1000000.0;
-    return 1.0;
+    return ModeColumns::unitToMegohms(unit);
 }
 
 void TemplateWindow::addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph)
 {
-    if (!data || !graph)
+    // The series of each model gathers its points as rows arrive (ChartSeries); a record
+    // given here for another graph is plotted directly.
+    if (!data || !graph || graph == m_chart->graph())
         return;
-
-    double value = 0.0;
-    switch (data->mode) {
-    case DMMData::dmIR:
-    case DMMData::dmTime:
-    case DMMData::dmCOMP: {
-        auto *ir = dynamic_cast<DMMDataIR *>(data.data());
-        if (!ir)
-            return;
-        value = ir->res.value * getUnitMul(ir->res.unit);
-        break;
-    }
-    case DMMData::dmPI: {
-        auto *pi = dynamic_cast<DMMDataPI *>(data.data());
-        if (!pi)
-            return;
-        value = pi->piValue.value;
-        break;
-    }
-    case DMMData::dmDAR: {
-        auto *dar = dynamic_cast<DMMDataDAR *>(data.data());
-        if (!dar)
-            return;
-        value = dar->darValue.value;
-        break;
-    }
-    case DMMData::dmCAP: {
-        auto *cap = dynamic_cast<DMMDataCAP *>(data.data());
-        if (!cap)
-            return;
-        value = cap->cap.value;
-        break;
-    }
-    case DMMData::dmVOLT: {
-        auto *volt = dynamic_cast<DMMDataVOLT *>(data.data());
-        if (!volt)
-            return;
-        value = volt->volt.value;
-        break;
-    }
-    case DMMData::dmRES: {
-        auto *res = dynamic_cast<DMMDataRES *>(data.data());
-        if (!res)
-            return;
-        value = res->res.value;
-        break;
-    }
-    default:
-        return;
-    }
-
-    graph->addData(QCPAxisTickerDateTime::dateTimeToKey(data->dateTime), value);
-    m_valueRanges[graph].add(value);
+    const ModeColumns *table = ModeColumns::of(data->mode);
+    if (table && table->holds(data.data()))
+        graph->addData(QCPAxisTickerDateTime::dateTimeToKey(data->dateTime),
+                       table->plotValue(*data));
 }
 
 void TemplateWindow::updateDataToPlot(QSharedPointer<DMMData> data)
 {
-    addDataToPlot(data, ui->plot1->graph(0));
-    updatePlot1();
+    Q_UNUSED(data)
+    // The record went into the bound model, whose series holds its point by now. At start
+    // the chart shows the stored IR series while live IR readings are recorded.
+    DataModel *model = m_liveShown ? m_liveModel : m_storedModel;
+    ChartSeries *series = m_modelSet->seriesOf(model);
+    if (m_chart->series() != series)
+        showModelOnPlot(m_liveShown ? m_liveMode : m_storedMode, model);
+    else
+        updatePlot1();
 }
 
 void TemplateWindow::updatePlot1()
 {
-    QCustomPlot *plot = ui->plot1;
-    for (int i = 0; i < plot->graphCount(); ++i) {
-        QCPGraph *graph = plot->graph(i);
-        const auto range = m_valueRanges.constFind(graph);
-        if (range != m_valueRanges.constEnd()) {
-            range->fitAxis(graph->valueAxis());
-            continue;
-        }
-        // A series this window did not fill: let the library scan it.
-        bool found = false;
-        const QCPRange values = graph->data()->valueRange(found);
-        if (found && values.upper > values.lower) {
-            graph->rescaleValueAxis(false, false);
-            graph->valueAxis()->scaleRange(1.1);
-        } else {
-            graph->valueAxis()->rescale(false);
-        }
-    }
-
-    if (plot->graphCount() > 0) {
-        const QSharedPointer<QCPGraphDataContainer> points = plot->graph(0)->data();
-        const int count = points->size();
-        const int visible = int(m_visiblePoints);
-        if (count > visible) {
-            const double lastKey = (points->constEnd() - 1)->key;
-            const double firstKey = points->at(count - visible)->key;
-            plot->xAxis->setRange(lastKey, lastKey - firstKey, Qt::AlignRight);
-        } else {
-            plot->xAxis->rescale(false);
-        }
-    }
-
-    plot->replot(QCustomPlot::rpQueuedReplot);
+    m_chart->fit();
 }
 
 void TemplateWindow::resetPlot()
 {
-    for (QCustomPlot *plot : qAsConst(m_plots)) {
-        for (int i = 0; i < plot->graphCount(); ++i) {
-            QCPGraph *graph = plot->graph(i);
-            graph->data()->clear();
-            m_valueRanges[graph].reset();
-        }
-    }
-    updatePlot1();
-}
-
-QCPTextElement *TemplateWindow::plotTitle() const
-{
-    return qobject_cast<QCPTextElement *>(ui->plot1->plotLayout()->element(0, 0));
+    m_chart->clear();
 }

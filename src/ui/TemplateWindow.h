@@ -1,23 +1,25 @@
 #pragma once
 
 #include "DMMData.h"
-#include "PlotValueRange.h"
+#include "WindowSettings.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QWidget>
 
-struct Column;
+#include <memory>
+
 class DataModel;
+class ModelSet;
+class ReadingPanel;
+class TimeChart;
 class MyDMM;
 class QCPAxis;
 class QCPGraph;
 class QCPItemText;
 class QCPItemTracer;
-class QCPTextElement;
 class QCustomPlot;
 class QMouseEvent;
 class QTableView;
@@ -28,7 +30,9 @@ class TemplateWindow;
 }
 
 // The program's only window: toolbar, reading panel, live and stored tables, time chart.
-// Owns the instrument link and one live and one stored table model per mode.
+// Owns the instrument link and one live and one stored table model per mode. It decides
+// what happens to each record; the panel (ReadingPanel), the chart (TimeChart), the models
+// (ModelSet) and the settings (WindowSettings) do the work.
 class TemplateWindow : public QWidget
 {
     Q_OBJECT
@@ -99,8 +103,6 @@ private:
     void getUsefulAxes(Qt::Orientations &orientations, QList<QCPAxis *> &axes);
     // Factor that brings a resistance in the given unit to megohms.
     static double getUnitMul(const QString &unit);
-    QCPTextElement *plotTitle() const;
-    QString tracerText() const;
 
     Ui::TemplateWindow *ui;
     MyDMM *m_dmm = nullptr;
@@ -124,11 +126,14 @@ private:
     double m_visiblePoints = 100.0;
     bool m_liveShown = true;
 
-    // One descriptor list per mode, shared by the live and the stored model of that mode.
-    QList<QList<Column *>> m_columns;
-    // Value range of each series, kept as points are added: fitting after a reading
-    // then costs the same however many points the chart holds.
-    QHash<const QCPGraph *, PlotValueRange> m_valueRanges;
+    std::unique_ptr<ModelSet> m_modelSet;
+    std::unique_ptr<ReadingPanel> m_panel;
+    TimeChart *m_chart = nullptr;
+    WindowSettings m_settings;
     // Tables waiting to be scrolled to their newest row.
     QSet<QTableView *> m_scrollPending;
+    // An export is running its dialogs: a second one waits for it to end.
+    bool m_exporting = false;
+    // closeEvent ran: an export that was waiting in a dialog gives up.
+    bool m_closing = false;
 };

@@ -119,8 +119,13 @@ void TestBadSettings::settingsFile_data()
         << QByteArray("[General]\nSampleInterval=250\nOperator=Ann\n[Export]\nFolder=/data/ir\n")
         << -1 << false << QString() << sampling << false
         << QByteArrayList{"SampleInterval=250", "Operator=Ann", "[Export]", "Folder=/data/ir"};
-    QTest::newRow("a large file is read to its end")
+    // Over 1 MB nothing is parsed: the defaults apply and the file is never rewritten.
+    QTest::newRow("a file over 1 MB is not read and left alone")
         << QByteArray("[Noise]\n") + QByteArray("k=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\n").repeated(100000)
+               + usual
+        << -1 << false << QString() << none << true << QByteArrayList();
+    QTest::newRow("a file just under 1 MB is read to its end")
+        << QByteArray("[Noise]\n") + QByteArray("k=vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv\n").repeated(31000)
                + usual
         << -1 << false << "en_US" << sampling << false << QByteArrayList{"SampleInterval=250"};
     QTest::newRow("read-only file is used and left alone")
@@ -161,6 +166,11 @@ void TestBadSettings::settingsFile()
             QSKIP("this user writes into read-only folders");
     }
 
+    if (file.size() > OptionKeys::MaxFileBytes) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             "options.ini is larger than 1048576 bytes: not read; the default "
+                             "settings apply and the file is left as it is");
+    }
     QCOMPARE(getLanguage(), language);
     QTranslator own;
     QTranslator framework;

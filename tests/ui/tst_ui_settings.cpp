@@ -181,18 +181,30 @@ void TestSettings::construction_data()
     QTest::newRow("unknown language") << "[General]\nLanguage=de_DE\n" << "Chinese" << true << 1
                                       << 0 << false << QList<int>()
                                       << Saved{"de_DE", "-1", "0", "false"};
-    // Not whole numbers read as 0; a bool is true unless empty, 0 or false.
+    // A value the dialog could not have written reads as the default: a SamplePoints of 0
+    // or abc would otherwise stop recording for good, without a word.
     QTest::newRow("garbage")
         << "[General]\ngeometry=@ByteArray(junk)\nLanguage=##\nSamplePoints=abc\n"
            "SampleInterval=1.5e3\nRecordAtTesttime=maybe\n"
-        << "Chinese" << false << 1 << 0 << true << QList<int>() << Saved{"##", "0", "0", "true"};
+        << "Chinese" << true << 1 << 0 << false << QList<int>() << Saved{"##", "-1", "0", "false"};
     QTest::newRow("negative interval") << "[General]\nSampleInterval=-100\n" << "Chinese" << true
                                        << 1 << 0 << false << QList<int>()
-                                       << Saved{"0", "-1", "-100", "false"};
+                                       << Saved{"0", "-1", "0", "false"};
+    QTest::newRow("points -5") << "[General]\nSamplePoints=-5\n" << "Chinese" << true << 1 << 0
+                               << false << QList<int>() << Saved{"0", "-1", "0", "false"};
+    QTest::newRow("points beyond the dialog") << "[General]\nSamplePoints=1000000000\n"
+                                              << "Chinese" << true << 1 << 0 << false
+                                              << QList<int>() << Saved{"0", "-1", "0", "false"};
+    QTest::newRow("interval beyond the dialog") << "[General]\nSampleInterval=99999999999\n"
+                                                << "Chinese" << true << 1 << 0 << false
+                                                << QList<int>() << Saved{"0", "-1", "0", "false"};
+    QTest::newRow("largest points the dialog writes")
+        << "[General]\nSamplePoints=999999999\nSampleInterval=250\n" << "Chinese" << false
+        << 999999999 << 250 << false << QList<int>{250} << Saved{"0", "999999999", "250", "false"};
     QTest::newRow("interval 1") << "[General]\nSampleInterval=1\n" << "Chinese" << true << 1 << 1
                                 << false << QList<int>{1} << Saved{"0", "-1", "1", "false"};
-    QTest::newRow("points 0") << "[General]\nSamplePoints=0\n" << "Chinese" << false << 1 << 0
-                              << false << QList<int>() << Saved{"0", "0", "0", "false"};
+    QTest::newRow("points 0") << "[General]\nSamplePoints=0\n" << "Chinese" << true << 1 << 0
+                              << false << QList<int>() << Saved{"0", "-1", "0", "false"};
     QTest::newRow("record FALSE") << "[General]\nRecordAtTesttime=FALSE\n" << "Chinese" << true
                                   << 1 << 0 << false << QList<int>()
                                   << Saved{"0", "-1", "0", "false"};

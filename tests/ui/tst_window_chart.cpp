@@ -258,7 +258,8 @@ void TestWindowChart::valueFitMatchesLibrary()
     PlotValueRange range;
     double key = 0;
     for (double v : values) {
-        a->addData(key, v);
+        // An infinity is a gap, as NaN is: neither may hold the range open.
+        a->addData(key, std::isinf(v) ? std::numeric_limits<double>::quiet_NaN() : v);
         b->addData(key, v);
         range.add(v);
         key += 1;

@@ -1,0 +1,269 @@
+#include "TimeChart.h"
+
+#include "ChartSeries.h"
+#include "DataModel.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+TimeChart::TimeChart(QCustomPlot *plot, QObject *parent) : QObject(parent), m_plot(plot) {}
+
+QCPGraph *TimeChart::graph() const
+{
+    return m_plot->graphCount() > 0 ? m_plot->graph(0) : nullptr;
+}
+
+QCPTextElement *TimeChart::title() const
+{
+    return qobject_cast<QCPTextElement *>(m_plot->plotLayout()->element(0, 0));
+}
+
+void TimeChart::setUp()
+{
+    QCustomPlot *plot = m_plot;
+
+    plot->plotLayout()->insertRow(0);
+    auto *title = new QCPTextElement(plot, QString());
+    title->setMargins(QMargins(0, 20, 0, 10));
+    plot->plotLayout()->addElement(0, 0, title);
+
+    plot->legend->setVisible(true);
+    plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    plot->legend->setSelectableParts(QCPLegend::spNone);
+
+    // The top axis only frames the plot; the right one is not used.
+    plot->xAxis2->setVisible(true);
+    plot->xAxis2->setTickLabels(false);
+    plot->xAxis2->setSubTicks(false);
+    plot->xAxis2->setTicks(false);
+    plot->xAxis2->setSelectableParts(QCPAxis::spNone);
+    plot->yAxis2->setVisible(false);
+
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeFormat(QStringLiteral("yyyy.MM.dd\nHH:mm:s.z"));
+    ticker->setTickStepStrategy(QCPAxisTicker::tssMeetTickCount);
+    // Two-line date-and-time labels are wide: with more ticks they run into each other
+    // at the window's initial size.
+    ticker->setTickCount(3);
+    plot->xAxis->setTicker(ticker);
+    plot->xAxis2->setTicker(ticker);
+    connect(plot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), plot->xAxis2,
+            qOverload<const QCPRange &>(&QCPAxis::setRange));
+
+    plot->xAxis->setLabel(QCoreApplication::translate("TemplateWindow", "Date/Time"));
+    plot->xAxis->setPadding(20);
+    plot->xAxis->setLabelPadding(20);
+    plot->yAxis->setLabel(QString());
+    plot->yAxis->setPadding(20);
+
+    plot->addGraph(plot->xAxis, plot->yAxis);
+
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables
+                          | QCP::iSelectAxes);
+    QCPAxisRect *rect = plot->axisRect();
+    rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    rect->setRangeDragAxes(rect->axes());
+    rect->setRangeZoomAxes(rect->axes());
+
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
+        graph->setSelectable(QCP::stSingleData);
+    }
+}
+
+void TimeChart::showSeries(ChartSeries *series, const QString &name, const QString &valueLabel)
+{
+    QCPGraph *graph = this->graph();
+    m_series = series;
+    // Shared, not copied: the series goes on filling the container the graph draws.
+    graph->setData(series ? series->points() : QSharedPointer<QCPGraphDataContainer>::create());
+    graph->setName(name);
+    m_plot->yAxis->setLabel(valueLabel);
+    if (QCPTextElement *element = title())
+        element->setText(name);
+    fit();
+}
+
+void TimeChart::clear()
+{
+    m_series = nullptr;
+    if (QCPGraph *graph = this->graph())
+        graph->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    fit();
+}
+
+void TimeChart::fit()
+{
+    QCustomPlot *plot = m_plot;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        if (i == 0) {
+            // The series' range, kept point by point: no scan of a long series.
+            if (m_series)
+                m_series->range().fitAxis(graph->valueAxis());
+            continue;
+        }
+        // A graph someone else fills: let the library scan it.
+        bool found = false;
+        const QCPRange values = graph->data()->valueRange(found);
+        if (found && values.upper > values.lower) {
+            graph->rescaleValueAxis(false, false);
+            graph->valueAxis()->scaleRange(1.1);
+        } else {
+            graph->valueAxis()->rescale(false);
+        }
+    }
+
+    if (QCPGraph *graph = this->graph()) {
+        const QSharedPointer<QCPGraphDataContainer> points = graph->data();
+        const int count = points->size();
+        const int visible = int(m_visiblePoints);
+        if (count > visible) {
+            const double lastKey = (points->constEnd() - 1)->key;
+            const double firstKey = points->at(count - visible)->key;
+            plot->xAxis->setRange(lastKey, lastKey - firstKey, Qt::AlignRight);
+        } else {
+            plot->xAxis->rescale(false);
+        }
+    }
+
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TimeChart::usefulAxes(Qt::Orientations &orientations, QList<QCPAxis *> &axes) const
+{
+    const QList<QCPAxis *> all = m_plot->axisRect()->axes();
+    for (QCPAxis *axis : all) {
+        if (axis->selectedParts().testFlag(QCPAxis::spAxis)) {
+            orientations = axis->orientation();
+            axes = {axis};
+            return;
+        }
+    }
+    orientations = Qt::Horizontal | Qt::Vertical;
+    axes = all;
+}
+
+void TimeChart::narrowDrag()
+{
+    Qt::Orientations orientations;
+    QList<QCPAxis *> axes;
+    usefulAxes(orientations, axes);
+    m_plot->axisRect()->setRangeDrag(orientations);
+    m_plot->axisRect()->setRangeDragAxes(axes);
+}
+
+void TimeChart::narrowZoom()
+{
+    Qt::Orientations orientations;
+    QList<QCPAxis *> axes;
+    usefulAxes(orientations, axes);
+    m_plot->axisRect()->setRangeZoom(orientations);
+    m_plot->axisRect()->setRangeZoomAxes(axes);
+}
+
+void TimeChart::selectionChanged()
+{
+    QCustomPlot *plot = m_plot;
+
+    // An axis is always selected as a whole.
+    const QList<QCPAxis *> axes = plot->axisRect()->axes();
+    for (QCPAxis *axis : axes) {
+        if (axis->selectedParts() != QCPAxis::spNone) {
+            axis->setSelectedParts(QCPAxis::spAxis | QCPAxis::spTickLabels
+                                   | QCPAxis::spAxisLabel);
+            break;
+        }
+    }
+
+    m_selectedGraph = nullptr;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph *graph = plot->graph(i);
+        const bool selected = graph->selected();
+        if (QCPPlottableLegendItem *item = plot->legend->itemWithPlottable(graph))
+            item->setSelected(selected);
+        QColor colour = graph->pen().color();
+        colour.setAlphaF(0.5);
+        graph->setScatterStyle(QCPScatterStyle(
+            selected ? QCPScatterStyle::ssDisc : QCPScatterStyle::ssNone, colour, 5));
+        if (selected && !m_selectedGraph)
+            m_selectedGraph = graph;
+    }
+
+    if (m_tracer && plot->hasItem(m_tracer))
+        plot->removeItem(m_tracer);
+    m_tracer = nullptr;
+    if (m_tracerText && plot->hasItem(m_tracerText))
+        plot->removeItem(m_tracerText);
+    m_tracerText = nullptr;
+
+    if (m_selectedGraph) {
+        m_tracer = new QCPItemTracer(plot);
+        m_tracer->setLayer(QStringLiteral("overlay"));
+        m_tracer->setSize(8);
+        m_tracer->setPen(QPen(QColor(QStringLiteral("#ff8a5c"))));
+        m_tracer->setStyle(QCPItemTracer::tsPlus);
+        m_tracer->setInterpolating(false);
+
+        m_tracerText = new QCPItemText(plot);
+        m_tracerText->setLayer(QStringLiteral("overlay"));
+        m_tracerText->setText(QString());
+        m_tracerText->setColor(m_selectedGraph->pen().color());
+        m_tracerText->position->setType(QCPItemPosition::ptAxisRectRatio);
+        m_tracerText->position->setAxisRect(plot->axisRect());
+        m_tracerText->position->setCoords(0.99, 0.96);
+        m_tracerText->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        m_tracerText->setTextAlignment(Qt::AlignLeft);
+        m_tracerText->setPadding(QMargins(5, 5, 5, 5));
+    }
+}
+
+void TimeChart::moveTracer(int x, const DataModel *model)
+{
+    if (!m_tracer || !m_selectedGraph)
+        return;
+    const double key = m_plot->xAxis->pixelToCoord(x);
+    m_tracer->setGraph(m_selectedGraph);
+    m_tracer->setGraphKey(key);
+    // An emptied series marks nothing: the tracer would keep a stale position.
+    const bool marked = !m_selectedGraph->data()->isEmpty();
+    if (marked)
+        m_tracer->updatePosition();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_tracerText)
+        m_tracerText->setText(marked ? readOut(model) : QString());
+}
+
+QString TimeChart::readOut(const DataModel *model) const
+{
+    const QSharedPointer<QCPGraphDataContainer> points = m_selectedGraph->data();
+    const double key = m_tracer->position->key();
+    const double value = m_tracer->position->value();
+    auto it = points->findBegin(key, false);
+    // Several readings may share one millisecond: prefer the one the tracer sits on.
+    for (auto same = it; same != points->constEnd() && same->key == key; ++same) {
+        if (same->value == value || (std::isnan(same->value) && std::isnan(value))) {
+            it = same;
+            break;
+        }
+    }
+    const int index = int(it - points->constBegin());
+    // The points are in time order, the rows in arrival order: the series knows which
+    // row each point came from.
+    int row = index;
+    if (m_series && m_selectedGraph == graph() && m_series->model() == model)
+        row = m_series->rowAt(index);
+
+    QString valueText;
+    if (model && row >= 0 && row < model->rowCount())
+        valueText = model->getMainValue(row).toString();
+
+    return QStringLiteral("[%1] %2:%3")
+        .arg(QCPAxisTickerDateTime::keyToDateTime(key).toString(
+                 QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             m_selectedGraph->name(), valueText);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "PlotValueRange.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class ChartSeries;
+class DataModel;
+class QCPAxis;
+class QCPGraph;
+class QCPItemText;
+class QCPItemTracer;
+class QCPTextElement;
+class QCustomPlot;
+
+// The time chart: its set-up, the series it shows (graph 0), the fitting of its axes, the
+// tracer with its read-out, and the pacing of its redraws. The window hands it the
+// series of the table on show and forwards the chart's mouse signals.
+class TimeChart : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TimeChart(QCustomPlot *plot, QObject *parent = nullptr);
+
+    QCustomPlot *plot() const { return m_plot; }
+    // The graph the window's records go to.
+    QCPGraph *graph() const;
+    QCPTextElement *title() const;
+
+    // Title element, legend, axes, date-time ticker, one graph and the interactions.
+    void setUp();
+    void setVisiblePoints(double count) { m_visiblePoints = count; }
+
+    // Graph 0 shows this series (null: an empty one) under the mode's name; the value
+    // axis is labelled with the main column's title. Then fits.
+    void showSeries(ChartSeries *series, const QString &name, const QString &valueLabel);
+    ChartSeries *series() const { return m_series; }
+    // Empties the chart until the next showSeries; the series keeps its points.
+    void clear();
+
+    // Value axes to the points (a margin of 1.1), time axis to the newest points, then a
+    // queued redraw.
+    void fit();
+
+    // The axes a drag or a zoom acts on: the selected one alone, or all of them.
+    void usefulAxes(Qt::Orientations &orientations, QList<QCPAxis *> &axes) const;
+    void narrowDrag();
+    void narrowZoom();
+
+    // After the operator changed a selection: whole axes, legend and scatter marks, and a
+    // new tracer with its read-out while a graph is selected.
+    void selectionChanged();
+    QCPGraph *selectedGraph() const { return m_selectedGraph; }
+    QCPItemTracer *tracer() const { return m_tracer; }
+    QCPItemText *tracerText() const { return m_tracerText; }
+    // Moves the tracer to the point nearest to the pixel column x; the read-out names the
+    // value that `model` (the table on show) gives for the marked point's row.
+    void moveTracer(int x, const DataModel *model);
+
+private:
+    QString readOut(const DataModel *model) const;
+
+    QCustomPlot *m_plot;
+    ChartSeries *m_series = nullptr;
+    double m_visiblePoints = 100.0;
+    QCPGraph *m_selectedGraph = nullptr;
+    QCPItemTracer *m_tracer = nullptr;
+    QCPItemText *m_tracerText = nullptr;
+};
