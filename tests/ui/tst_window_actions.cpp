@@ -244,6 +244,7 @@ const QString chartFailedText = QStringLiteral("The chart is exported failed.");
 } // namespace
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(Met)
 
 // The window's Export, Save (chart image) and Help actions, driven through their dialogs.
 class TestWindowActions : public QObject
@@ -260,6 +261,9 @@ private slots:
     void exportFails_data();
     void exportFails();
     void exportCancelled();
+    void exportMeetsCloseAndExport_data();
+    void exportMeetsCloseAndExport();
+    void windowGoneDuringExport();
     void saveImage_data();
     void saveImage();
     void help_data();
@@ -456,6 +460,45 @@ void TestWindowActions::exportCancelled()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{});
     QVERIFY(m_desktop.opened.isEmpty());
     QVERIFY(!linkPaused());
+}
+
+void TestWindowActions::exportMeetsCloseAndExport_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what the operator does while the export waits
+    QTest::addColumn<QList<Met>>("dialogs");
+    QTest::newRow("Close: the export gives up") << QStringLiteral("actionClose") << QList<Met>{};
+    QTest::newRow("Export again: one export, the link stays paused")
+        << QStringLiteral("actionExport") << QList<Met>{fileDialog("CSV(*.csv)", true)};
+}
+
+// The export waits half a second in the event loop before its dialog, while records keep
+// arriving and every action stays live.
+void TestWindowActions::exportMeetsCloseAndExport()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QList<Met>, dialogs);
+
+    makeWindow();
+    fillTables();
+    auto op = makeOperator();
+    op->cancel().cancel();
+    QTimer::singleShot(100, m_window.get(), [this, meanwhile] {
+        find<QAction>(qPrintable(meanwhile))->trigger();
+    });
+    find<QAction>("actionExport")->trigger();
+
+    QVERIFY2(op->met == dialogs, qPrintable(describe(op->met)));
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.csv")}, QDir::Files), QStringList{});
+    QVERIFY(!linkPaused());
+}
+
+void TestWindowActions::windowGoneDuringExport()
+{
+    makeWindow();
+    QPointer<TemplateWindow> window(m_window.get());
+    QTimer::singleShot(100, [this] { m_window.reset(); });
+    QMetaObject::invokeMethod(window, "on_actionExport_triggered", Qt::DirectConnection);
+    QVERIFY(window.isNull());
 }
 
 void TestWindowActions::saveImage_data()

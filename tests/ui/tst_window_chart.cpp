@@ -89,6 +89,10 @@ private slots:
     void tracerReadsMarkedPoint_data();
     void tracerReadsMarkedPoint();
     void tracerOnEmptiedSeries();
+    void tracerAfterClockStepsBack_data();
+    void tracerAfterClockStepsBack();
+    void nonFiniteIsGap_data();
+    void nonFiniteIsGap();
 
 private:
     // Shown, so that the chart has a layout and pixels map to coordinates.
@@ -530,6 +534,100 @@ void TestWindowChart::tracerOnEmptiedSeries()
     auto *readOut = qobject_cast<QCPItemText *>(plot->item(1));
     QVERIFY(readOut);
     QCOMPARE(readOut->text(), QString());
+}
+
+void TestWindowChart::tracerAfterClockStepsBack_data()
+{
+    QTest::addColumn<bool>("storedPage");
+    QTest::newRow("live") << false;
+    QTest::newRow("stored") << true;
+}
+
+// The chart keeps its points in time order, the table its rows in arrival order: after the
+// clock steps back the two differ, and the read-out must still name the marked record.
+void TestWindowChart::tracerAfterClockStepsBack()
+{
+    QFETCH(bool, storedPage);
+
+    Window w;
+    show(w);
+    RecordFactory make;
+    const QDateTime start = make.next();
+    QList<QSharedPointer<DMMDataIR>> arrived;
+    for (const auto &[seconds, value] : {std::pair{0, 110.0}, {4, 140.0}, {2, 120.0}, {6, 170.0}}) {
+        auto r = make.ir(value);
+        r->dateTime = start.addSecs(seconds);
+        if (storedPage)
+            w.stored(r);
+        else
+            w.live(r);
+        arrived << r;
+    }
+    QCustomPlot *plot = w.plot();
+    plot->replot();
+    QCOMPARE(w.values(), (QList<double>{110, 120, 140, 170}));
+
+    auto pixelOf = [&](int index) {
+        auto it = w.graph()->data()->at(index);
+        return QPoint(qRound(plot->xAxis->coordToPixel(it->key)),
+                      qRound(plot->yAxis->coordToPixel(it->value)));
+    };
+    click(plot, pixelOf(1));
+    QVERIFY(w.graph()->selected());
+    auto *readOut = qobject_cast<QCPItemText *>(plot->item(1));
+    QVERIFY(readOut);
+    for (int index = 0; index < 4; ++index) {
+        sendMouse(plot, QEvent::MouseMove, pixelOf(index), Qt::NoButton, Qt::NoButton);
+        const double value = w.graph()->data()->at(index)->value;
+        QVERIFY2(readOut->text().endsWith(QStringLiteral("IR:%1 MΩ").arg(value, 0, 'f', 2)),
+                 qPrintable(readOut->text()));
+    }
+}
+
+void TestWindowChart::nonFiniteIsGap_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<double>("bad");
+    const double inf = std::numeric_limits<double>::infinity();
+    for (bool stored : {false, true}) {
+        const char *where = stored ? "stored" : "live";
+        QTest::addRow("%s, NaN", where) << stored << std::numeric_limits<double>::quiet_NaN();
+        QTest::addRow("%s, +inf", where) << stored << inf;
+        QTest::addRow("%s, -inf", where) << stored << -inf;
+    }
+}
+
+// A reading without a number is a gap in the chart, never a point at 0 or at infinity,
+// and the value axis still fits the readings that come after it.
+void TestWindowChart::nonFiniteIsGap()
+{
+    QFETCH(bool, stored);
+    QFETCH(double, bad);
+
+    Window w;
+    show(w);
+    RecordFactory make;
+    for (double v : {100.0, bad, 2000.0}) {
+        auto r = make.ir(v);
+        if (stored)
+            w.stored(r);
+        else
+            w.live(r);
+    }
+    const QList<double> values = w.values();
+    QCOMPARE(values.size(), 3);
+    QCOMPARE(values.at(0), 100.0);
+    QVERIFY2(std::isnan(values.at(1)), qPrintable(QString::number(values.at(1))));
+    QCOMPARE(values.at(2), 2000.0);
+    QVERIFY2(sameRange(w.plot()->yAxis->range(), widened(100, 2000)),
+             qPrintable(text(w.plot()->yAxis->range())));
+
+    // Shown again after a mode change, from the table's records that the table has
+    // repaired to "-" and 0 by now: still a gap.
+    (stored ? w.storedModel() : w.liveModel())->getMainValue(1);
+    w.pages()->setCurrentIndex(stored ? 0 : 1);
+    w.pages()->setCurrentIndex(stored ? 1 : 0);
+    QVERIFY(std::isnan(w.values().at(1)));
 }
 
 QTEST_MAIN(TestWindowChart)

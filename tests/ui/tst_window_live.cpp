@@ -59,6 +59,7 @@ private slots:
     void storedDumpPerMode();
     void memoryDumpFillsEveryStoredTable();
     void lostLinkKeepsData();
+    void destroyedWithLinkOpen();
 
 private:
     void start(Window &w);
@@ -842,6 +843,26 @@ void TestWindowLive::lostLinkKeepsData()
     QCOMPARE(w.label("lcdMain"), QStringLiteral("3.50 GΩ"));
     w.pages()->setCurrentIndex(1);
     QCOMPARE(w.storedRows(), 1);
+}
+
+// Destroyed without a close event first (a parent's teardown): the link closes while
+// the form it reports to is still whole, and the instrument is let go.
+void TestWindowLive::destroyedWithLinkOpen()
+{
+    QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("live VOLT volt=230 acdc=AC")));
+    Window w;
+    start(w);
+    QPointer<QAction> startAction = w.action("actionStart");
+    bool formWhole = false;
+    int closedCount = 0;
+    QObject::connect(w.dmm(), &MyDMM::closed, [&] {
+        ++closedCount;
+        formWhole = !startAction.isNull();
+    });
+    w.window.reset();
+    QVERIFY(closedCount > 0);
+    QVERIFY(formWhole);
+    QVERIFY(!VirtualInstrument::stats(0).open);
 }
 
 QTEST_MAIN(TestWindowLive)
