@@ -5,26 +5,20 @@
 #include "ChartImage.h"
 #include "ChartSeries.h"
 #include "DataModel.h"
-#include "DlgOption.h"
-#include "HIDDevice.h"
+#include "DeviceChooser.h"
+#include "FileDialogs.h"
 #include "ModeColumns.h"
 #include "ModelSet.h"
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ProGlobal.h"
 #include "ReadingPanel.h"
-#include "ShellOpen.h"
 #include "TimeChart.h"
-#include "UserManual.h"
 #include "Utils.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDebug>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -43,9 +37,6 @@ namespace {
 
 // Outside DMMData::DataMode, so the first mode change of each kind always binds a model.
 constexpr auto NoMode = static_cast<DMMData::DataMode>(-1);
-
-constexpr unsigned short InstrumentVendorId = 0x1A86;
-constexpr unsigned short InstrumentProductId = 0xE429;
 
 constexpr int LivePage = 0;
 constexpr int StoredPage = 1;
@@ -130,14 +121,18 @@ void TemplateWindow::initWidget()
     changeStoredDataMode(DMMData::dmIR, false);
     m_plots.append(ui->plot1);
 
-    const QList<QPair<QPushButton *, DMMData::DataMode>> storedButtons = {
+    for (const auto &button : storedButtons())
+        button.first->setProperty("StoredMode", static_cast<int>(button.second));
+}
+
+QList<QPair<QPushButton *, DMMData::DataMode>> TemplateWindow::storedButtons() const
+{
+    return {
         {ui->btnStoredIR, DMMData::dmIR},     {ui->btnStoredTime, DMMData::dmTime},
         {ui->btnStoredPI, DMMData::dmPI},     {ui->btnStoredDAR, DMMData::dmDAR},
         {ui->btnStoredCOMP, DMMData::dmCOMP}, {ui->btnStoredCAP, DMMData::dmCAP},
         {ui->btnStoredVOLT, DMMData::dmVOLT}, {ui->btnStoredRES, DMMData::dmRES},
     };
-    for (const auto &button : storedButtons)
-        button.first->setProperty("StoredMode", static_cast<int>(button.second));
 }
 
 void TemplateWindow::initConnection()
@@ -148,12 +143,8 @@ void TemplateWindow::initConnection()
     connect(m_dmm, &MyDMM::closed, this, &TemplateWindow::dmmClosed);
     connect(m_dmm, &MyDMM::updateStoreData, this, &TemplateWindow::updateStoreData);
 
-    const QList<QPushButton *> storedButtons = {
-        ui->btnStoredIR, ui->btnStoredPI, ui->btnStoredTime, ui->btnStoredDAR,
-        ui->btnStoredCOMP, ui->btnStoredCAP, ui->btnStoredVOLT, ui->btnStoredRES,
-    };
-    for (QPushButton *button : storedButtons) {
-        connect(button, &QPushButton::clicked, this,
+    for (const auto &button : storedButtons()) {
+        connect(button.first, &QPushButton::clicked, this,
                 qOverload<bool>(&TemplateWindow::btnStoredModeClicked));
     }
 }
@@ -217,30 +208,27 @@ void TemplateWindow::loadSetting()
     m_recordAtTesttime = values.recordAtTesttime;
 }
 
-void TemplateWindow::saveSetting()
+WindowSettings::Values TemplateWindow::settingsValues() const
 {
     WindowSettings::Values values;
-    values.geometry = saveGeometry();
     values.language = m_language;
     values.samplePoints = m_samplePoints;
     values.sampleInterval = m_sampleInterval;
     values.recordAtTesttime = m_recordAtTesttime;
+    return values;
+}
+
+void TemplateWindow::saveSetting()
+{
+    WindowSettings::Values values = settingsValues();
+    values.geometry = saveGeometry();
     m_settings.save(values);
 }
 
 void TemplateWindow::on_actionOptions_triggered()
 {
-    DlgOption dlg(nullptr);
-    dlg.setWindowTitle(tr("Options"));
-    WindowSettings::Values values;
-    values.language = m_language;
-    values.samplePoints = m_samplePoints;
-    values.sampleInterval = m_sampleInterval;
-    values.recordAtTesttime = m_recordAtTesttime;
-    WindowSettings::fillDialog(dlg.ui, values);
-
-    if (dlg.exec() == QDialog::Accepted) {
-        WindowSettings::readDialog(dlg.ui, &values);
+    WindowSettings::Values values = settingsValues();
+    if (WindowSettings::runDialog(&values)) {
         m_samplePoints = values.samplePoints;
         m_sampleInterval = values.sampleInterval;
         if (m_timerId != 0) {
@@ -302,35 +290,14 @@ void TemplateWindow::bindModel(QTableView *view, DataModel *model)
     view->setColumnWidth(2, 50);
 }
 
-// Behaviour of the link controls, the reading panel, the chart, the stored view and the
-// export actions is added on top of this frame.
-
 void TemplateWindow::on_actionStart_triggered()
 {
     if (m_dmm->actived()) {
         m_dmm->close();
         return;
     }
-
-    QStringList paths;
-    const QList<HIDDevInfo> devices = HIDDevice::enumerate(InstrumentVendorId, InstrumentProductId);
-    for (const HIDDevInfo &device : devices)
-        paths.append(device.path);
-    if (paths.isEmpty()) {
-        QMessageBox::warning(this, QString(), tr("No valid device found."), QMessageBox::Ok);
-        return;
-    }
-
-    QString path = paths.first();
-    if (paths.size() >= 2) {
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(this, tr("Choose the Device"), tr("Devices"),
-                                                     paths, 0, false, &ok);
-        if (ok)
-            path = chosen;
-    }
-
-    if (!m_dmm->open(path))
+    const QString path = DeviceChooser::choose(this);
+    if (!path.isEmpty() && !m_dmm->open(path))
         QMessageBox::warning(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
 }
 
@@ -372,26 +339,14 @@ void TemplateWindow::on_actionExport_triggered()
         return;
     QString fileName;
     if (!m_closing) {
-        fileName = QFileDialog::getSaveFileName(this, tr("Save As"), QString(),
-                                                QStringLiteral("CSV(*.csv)"));
+        fileName = FileDialogs::askCsvName(this);
         if (gone())
             return;
     }
     // The table on show when the name was chosen, written in one go.
     if (!fileName.isEmpty() && !m_closing) {
-        DataModel *model = ui->tabWgTV->currentIndex() == 0 ? m_liveModel : m_storedModel;
-        if (model && Utils::exportToCSV(model, fileName)) {
-            if (QMessageBox::question(
-                    this, QString(),
-                    tr("The data is exported successfully.\r\nDo you want to open this file?"),
-                    QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes) {
-                ShellOpen::open(fileName);
-            }
-        } else {
-            QMessageBox::information(this, QString(), tr("The data is exported failed."),
-                                     QMessageBox::Ok);
-        }
+        DataModel *model = ui->tabWgTV->currentIndex() == LivePage ? m_liveModel : m_storedModel;
+        FileDialogs::reportCsv(this, model && Utils::exportToCSV(model, fileName), fileName);
         if (gone())
             return;
     }
@@ -401,30 +356,14 @@ void TemplateWindow::on_actionExport_triggered()
 
 void TemplateWindow::on_actionSaveImage_triggered()
 {
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Save As"), QString(), QStringLiteral("File(*.jpg *.png *.bmp *.pdf)"));
-    if (fileName.isEmpty())
-        return;
-    if (ChartImage::save(m_plots.value(0), fileName)) {
-        if (QMessageBox::question(
-                this, QString(),
-                tr("The chart is exported successfully.\r\nDo you want to open this file?"),
-                QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes) {
-            ShellOpen::open(fileName);
-        }
-    } else {
-        QMessageBox::information(this, QString(), tr("The chart is exported failed."),
-                                 QMessageBox::Ok);
-    }
+    const QString fileName = FileDialogs::askChartName(this);
+    if (!fileName.isEmpty())
+        FileDialogs::reportChart(this, ChartImage::save(m_plots.value(0), fileName), fileName);
 }
 
 void TemplateWindow::on_actionHelp_triggered()
 {
-    const QString manual = UserManual::path(m_language);
-    qDebug() << QFileInfo::exists(manual);
-    // The desktop reports a missing manual itself, if at all.
-    ShellOpen::open(manual);
+    FileDialogs::openManual(m_language);
 }
 
 void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
@@ -473,13 +412,10 @@ void TemplateWindow::updateStoreData(QSharedPointer<DMMData> data)
         const QSignalBlocker blocker(ui->tabWgTV);
         ui->tabWgTV->setCurrentIndex(StoredPage);
     }
-    const QList<QObject *> buttons =
-        Utils::getChildObject(ui->frame, {QStringLiteral("QPushButton")}, true);
-    for (QObject *object : buttons) {
-        auto *button = qobject_cast<QPushButton *>(object);
-        if (button && button->property("StoredMode").toInt() == data->mode) {
-            const QSignalBlocker blocker(button);
-            button->setChecked(true);
+    for (const auto &button : storedButtons()) {
+        if (button.second == data->mode) {
+            const QSignalBlocker blocker(button.first);
+            button.first->setChecked(true);
         }
     }
 }

@@ -22,6 +22,7 @@ class QCPItemText;
 class QCPItemTracer;
 class QCustomPlot;
 class QMouseEvent;
+class QPushButton;
 class QTableView;
 class QWheelEvent;
 
@@ -85,6 +86,9 @@ private:
 
     void loadSetting();
     void saveSetting();
+    WindowSettings::Values settingsValues() const;
+    // The stored-mode buttons and the mode each selects.
+    QList<QPair<QPushButton *, DMMData::DataMode>> storedButtons() const;
 
     void changeLiveDataMode(DMMData::DataMode mode, bool force);
     void changeStoredDataMode(DMMData::DataMode mode, bool force);

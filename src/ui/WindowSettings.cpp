@@ -78,6 +78,17 @@ void WindowSettings::save(const Values &values)
     settings.setValue(key(OptionKeys::RecordAtTesttime), values.recordAtTesttime);
 }
 
+bool WindowSettings::runDialog(Values *values)
+{
+    DlgOption dlg(nullptr);
+    dlg.setWindowTitle(QCoreApplication::translate("TemplateWindow", "Options"));
+    fillDialog(dlg.ui, *values);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    readDialog(dlg.ui, values);
+    return true;
+}
+
 void WindowSettings::fillDialog(Ui::DlgOption *form, const Values &values)
 {
     form->cbbLanguage->addItem(QCoreApplication::translate("TemplateWindow", "Chinese"),

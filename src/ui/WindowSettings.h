@@ -29,6 +29,9 @@ public:
     void save(const Values &values);
     bool fileRefused() const { return m_refused; }
 
+    // Runs the options dialog on the values; true when accepted, and the values are then
+    // what the operator chose.
+    static bool runDialog(Values *values);
     // The dialog's widgets from the values, and the values from the accepted dialog.
     static void fillDialog(Ui::DlgOption *form, const Values &values);
     static void readDialog(const Ui::DlgOption *form, Values *values);

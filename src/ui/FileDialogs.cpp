@@ -1,0 +1,66 @@
+#include "FileDialogs.h"
+
+#include "ShellOpen.h"
+#include "UserManual.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+void report(QWidget *parent, bool written, const QString &fileName, const QString &done,
+            const QString &failed)
+{
+    if (!written) {
+        QMessageBox::information(parent, QString(), failed, QMessageBox::Ok);
+        return;
+    }
+    if (QMessageBox::question(parent, QString(), done, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes) {
+        ShellOpen::open(fileName);
+    }
+}
+
+} // namespace
+
+QString FileDialogs::askCsvName(QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(parent,
+                                        QCoreApplication::translate("TemplateWindow", "Save As"),
+                                        QString(), QStringLiteral("CSV(*.csv)"));
+}
+
+QString FileDialogs::askChartName(QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(parent,
+                                        QCoreApplication::translate("TemplateWindow", "Save As"),
+                                        QString(), QStringLiteral("File(*.jpg *.png *.bmp *.pdf)"));
+}
+
+void FileDialogs::reportCsv(QWidget *parent, bool written, const QString &fileName)
+{
+    report(parent, written, fileName,
+           QCoreApplication::translate(
+               "TemplateWindow",
+               "The data is exported successfully.\r\nDo you want to open this file?"),
+           QCoreApplication::translate("TemplateWindow", "The data is exported failed."));
+}
+
+void FileDialogs::reportChart(QWidget *parent, bool written, const QString &fileName)
+{
+    report(parent, written, fileName,
+           QCoreApplication::translate(
+               "TemplateWindow",
+               "The chart is exported successfully.\r\nDo you want to open this file?"),
+           QCoreApplication::translate("TemplateWindow", "The chart is exported failed."));
+}
+
+void FileDialogs::openManual(const QString &language)
+{
+    const QString manual = UserManual::path(language);
+    qDebug() << QFileInfo::exists(manual);
+    ShellOpen::open(manual);
+}
