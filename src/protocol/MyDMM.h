@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMMData.h"
+#include "FrameReassembler.h"
 
 #include <Pump.h>
 
@@ -16,28 +17,29 @@
 class Command;
 class CommandCtrl;
 class HIDDevice;
+class QTimer;
 
-// The instrument link. The instrument streams frames on its own accord:
-//   AB CD | length (u16 BE) | type | payload... | checksum (u16 BE)
-// where length counts type, payload and checksum, and the checksum is the 16-bit sum of
-// type and payload. Type 2 frames are live readings, type 3 frames stored results; the
-// byte after the type is the measuring mode (DMMData::DataMode).
+// The instrument link: owns the HID device and a command scheduler, and turns what the
+// device reads into records. Frames are cut out of the byte stream by FrameReassembler
+// and decoded by FrameDecoder: type 2 is a live reading (updateLiveData), type 3 a stored
+// result (updateStoreData).
 //
-// Reception: chunks of any size go into slotSerialDeviceRead, every frame with a
-// matching checksum is decoded into one record of its mode and announced through
-// updateLiveData / updateStoreData.
+// A partial frame that nothing completes within PartialFrameTimeoutMs is damage too:
+// without this a damaged length would hold good readings back until more bytes come,
+// and forever after the instrument's last reading.
 //
 // Link: open() opens the HID device by path and starts the link's command scheduler;
 // opened() and closed() arrive twice per transition (once from the device, once from
 // the link), so their receivers must be idempotent. The program never queues a command,
-// so the scheduler idles while the link is open.
+// so the scheduler idles while the link is open. Reports still queued when the link
+// closes are dropped, and each connection starts with an empty receive buffer.
 class MyDMM : public QObject
 {
     Q_OBJECT
 public:
-    // Longest frame accepted, header to checksum. The longest layout is a few dozen
-    // bytes; anything claiming more than this is a corrupted length field.
-    static constexpr int MaxFrameLength = 1024;
+    // Longest frame accepted, header to checksum.
+    static constexpr int MaxFrameLength = FrameReassembler::MaxFrameLength;
+    static constexpr int PartialFrameTimeoutMs = 250;
 
     explicit MyDMM(QObject *parent = nullptr);
     // Closes an active link first, emitting closed().
@@ -65,9 +67,9 @@ public:
 
     // Bytes received and not yet consumed: at most an incomplete frame, or a trailing
     // 0xAB that may start the next header.
-    int pendingByteCount() const { return m_recvBuffer.size(); }
+    int pendingByteCount() const { return m_reassembler.pendingByteCount(); }
 
-    // Formatting of floating readings; pure functions shared by both decoders.
+    // Formatting of floating readings and the unit tables (ReadingFormat).
     static void getDoubleParam(double value, int &fieldWidth, int &precision);
     static int getPrecision(double value);
     static int getfieldWidth(double value);
@@ -87,6 +89,10 @@ Q_SIGNALS:
     void instrumentReturned();
     // Reports the transport had to drop because the program fell behind; total since open.
     void reportsDropped(quint64 total);
+    // Every checked live or stored frame, header to checksum as received, with its
+    // reception time (ms since the epoch, the record's dateTime), just before it is
+    // decoded and its record announced.
+    void frameAccepted(QByteArray frame, qint64 receivedMs);
 
 public Q_SLOTS:
     void nextCommand(QSharedPointer<Command> command);
@@ -95,17 +101,25 @@ public Q_SLOTS:
 
 private:
     bool getOneFrameData();
+    void deliverFrames();
     void decodeLiveData(const QByteArray &frame);
     void decodeStoreData(const QByteArray &frame);
-    QDateTime receptionTime();
+    QDateTime receptionTime(qint64 msecs);
+    void watchPartialFrame();
+    void dropPartialFrame();
+    void resetReception();
 
     CommandCtrl *m_ctrl = nullptr;
     QSharedPointer<Command> m_currentCommand;
     bool m_actived = false;
     HIDDevice *m_device = nullptr;
 
-    QByteArray m_recvBuffer;  // received, not yet consumed, oldest first
-    QByteArray m_frameBuffer; // the last accepted frame, header to checksum
+    FrameReassembler m_reassembler; // the receive buffer
+    QByteArray m_frameBuffer;       // the last accepted frame, header to checksum
+    qint64 m_frameMSecs = 0;        // its reception time
+
+    QTimer *m_partialTimer = nullptr;
+    qint64 m_partialFrameAt = -1; // the reassembler's consumed count when it began waiting
 
     // Local time of the last decoded frame, reused while the clock stays in the same
     // millisecond: converting to local time re-reads the time zone on every call.

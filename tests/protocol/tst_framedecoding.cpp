@@ -2,10 +2,10 @@
 // replacement words and the lengths below which a frame yields nothing.
 
 #include "FrameBuilder.h"
-#include "MyDMM.h"
+#include "FrameDecoder.h"
+#include "FrameReassembler.h"
+#include "ReadingFormat.h"
 
-#include <QRegularExpression>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
@@ -106,16 +106,24 @@ std::unique_ptr<DMMData> blankRecord(int mode)
     return nullptr;
 }
 
-void feed(MyDMM &dmm, const QByteArray &bytes)
+// Frames cut out and decoded as the link does it, records kept by frame type.
+struct Stream
 {
-    dmm.slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(bytes.constData()),
-                             uint(bytes.size()));
-}
+    void feed(const QByteArray &bytes)
+    {
+        frames.append(bytes.constData(), bytes.size());
+        QByteArray frame;
+        while (frames.takeFrame(frame)) {
+            const auto record = FrameDecoder::decode(frame, QDateTime::currentDateTime());
+            if (record)
+                (FrameDecoder::frameType(frame) == FB::Live ? live : stored) << record;
+        }
+    }
 
-QSharedPointer<DMMData> recordAt(const QSignalSpy &spy, int i)
-{
-    return spy.at(i).at(0).value<QSharedPointer<DMMData>>();
-}
+    FrameReassembler frames;
+    QList<QSharedPointer<DMMData>> live;
+    QList<QSharedPointer<DMMData>> stored;
+};
 
 QString om(const char *prefix)
 {
@@ -134,13 +142,6 @@ QByteArray liveRes(float v, quint8 status = 0)
     return FB(FB::Live, DMMData::dmRES, 18).f32(6, v).u8(12, status).bytes();
 }
 
-QStringList captured;
-void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
-{
-    if (type == QtDebugMsg)
-        captured << msg;
-}
-
 } // namespace
 
 class TestFrameDecoding : public QObject
@@ -157,9 +158,7 @@ private Q_SLOTS:
     void minimumLength();
     void unknownModes_data();
     void unknownModes();
-    void storedTrace_data();
-    void storedTrace();
-    void receptionTime();
+    void stampAndRecordsOfTheirOwn();
 };
 
 void TestFrameDecoding::records_data()
@@ -331,18 +330,13 @@ void TestFrameDecoding::records()
     QFETCH(int, mode);
     QFETCH(QString, expected);
 
-    MyDMM dmm;
-    QSignalSpy live(&dmm, &MyDMM::updateLiveData);
-    QSignalSpy stored(&dmm, &MyDMM::updateStoreData);
+    Stream stream;
     const bool isLive = frame.at(4) == FB::Live;
-    if (!isLive)
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Stored Data: "));
-    feed(dmm, frame);
+    stream.feed(frame);
 
-    QSignalSpy &spy = isLive ? live : stored;
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE((isLive ? stored : live).count(), 0);
-    const QSharedPointer<DMMData> got = recordAt(spy, 0);
+    QCOMPARE((isLive ? stream.live : stream.stored).size(), 1);
+    QCOMPARE((isLive ? stream.stored : stream.live).size(), 0);
+    const QSharedPointer<DMMData> got = (isLive ? stream.live : stream.stored).first();
     QVERIFY(got);
     QCOMPARE(int(got->mode), mode);
     const auto blank = blankRecord(mode);
@@ -413,11 +407,10 @@ void TestFrameDecoding::floatingReadings()
     QFETCH(QString, text);
     QFETCH(double, value);
 
-    MyDMM dmm;
-    QSignalSpy live(&dmm, &MyDMM::updateLiveData);
-    feed(dmm, liveRes(reading));
-    QCOMPARE(live.count(), 1);
-    auto res = recordAt(live, 0).staticCast<DMMDataRES>();
+    Stream stream;
+    stream.feed(liveRes(reading));
+    QCOMPARE(stream.live.size(), 1);
+    auto res = stream.live.first().staticCast<DMMDataRES>();
 
     QCOMPARE(res->res.text, text);
     if (std::isnan(value)) {
@@ -448,17 +441,16 @@ void TestFrameDecoding::unitCodes()
     QFETCH(QString, current);
     QFETCH(QString, resistance);
 
-    MyDMM dmm;
-    QSignalSpy live(&dmm, &MyDMM::updateLiveData);
-    feed(dmm, FB(FB::Live, DMMData::dmCOMP, 32)
-                  .u8(10, quint8(code)).u8(19, quint8(code)).u8(24, quint8(code)).bytes());
-    QCOMPARE(live.count(), 1);
-    auto comp = recordAt(live, 0).staticCast<DMMDataCOMP>();
+    Stream stream;
+    stream.feed(FB(FB::Live, DMMData::dmCOMP, 32)
+                    .u8(10, quint8(code)).u8(19, quint8(code)).u8(24, quint8(code)).bytes());
+    QCOMPARE(stream.live.size(), 1);
+    auto comp = stream.live.first().staticCast<DMMDataCOMP>();
     QCOMPARE(comp->lc.unit, current);
     QCOMPARE(comp->resComp.unit, resistance);
     QCOMPARE(comp->res.unit, resistance);
-    QCOMPARE(MyDMM::getCurrUnit(code), current);
-    QCOMPARE(MyDMM::getResUnit(code), resistance);
+    QCOMPARE(ReadingFormat::currentUnit(code), current);
+    QCOMPARE(ReadingFormat::resistanceUnit(code), resistance);
 }
 
 void TestFrameDecoding::minimumLength_data()
@@ -482,20 +474,18 @@ void TestFrameDecoding::minimumLength()
     QFETCH(int, mode);
     QFETCH(int, length);
 
-    MyDMM dmm;
-    QSignalSpy spy(&dmm, type == FB::Live ? &MyDMM::updateLiveData : &MyDMM::updateStoreData);
-    if (type == FB::Stored)
-        for (int i = 0; i < 3; ++i)
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Stored Data: "));
+    Stream stream;
+    const QList<QSharedPointer<DMMData>> &spy = type == FB::Live ? stream.live : stream.stored;
+    QCOMPARE(FrameDecoder::minimumLength(type, mode), length);
 
-    feed(dmm, FB(quint8(type), quint8(mode), length - 1).bytes());
-    QCOMPARE(spy.count(), 0);
-    feed(dmm, FB(quint8(type), quint8(mode), length).bytes());
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(int(recordAt(spy, 0)->mode), mode);
-    feed(dmm, FB(quint8(type), quint8(mode), length + 20).bytes());
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(dmm.pendingByteCount(), 0);
+    stream.feed(FB(quint8(type), quint8(mode), length - 1).bytes());
+    QCOMPARE(spy.size(), 0);
+    stream.feed(FB(quint8(type), quint8(mode), length).bytes());
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(int(spy.at(0)->mode), mode);
+    stream.feed(FB(quint8(type), quint8(mode), length + 20).bytes());
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(stream.frames.pendingByteCount(), 0);
 }
 
 void TestFrameDecoding::unknownModes_data()
@@ -514,70 +504,33 @@ void TestFrameDecoding::unknownModes()
     QFETCH(int, type);
     QFETCH(int, mode);
 
-    MyDMM dmm;
-    QSignalSpy live(&dmm, &MyDMM::updateLiveData);
-    QSignalSpy stored(&dmm, &MyDMM::updateStoreData);
-    if (type == FB::Stored)
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Stored Data: "));
-    feed(dmm, FB(quint8(type), quint8(mode), 64).bytes());
-    QCOMPARE(live.count() + stored.count(), 0);
+    Stream stream;
+    stream.feed(FB(quint8(type), quint8(mode), 64).bytes());
+    QCOMPARE(stream.live.size() + stream.stored.size(), 0);
+    QCOMPARE(FrameDecoder::minimumLength(type, mode), 0);
     // The stream goes on.
-    feed(dmm, liveRes(1.0f));
-    QCOMPARE(live.count(), 1);
+    stream.feed(liveRes(1.0f));
+    QCOMPARE(stream.live.size(), 1);
 }
 
-void TestFrameDecoding::storedTrace_data()
+// The decoder stamps what it is given and keeps nothing between frames.
+void TestFrameDecoding::stampAndRecordsOfTheirOwn()
 {
-    QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<QStringList>("trace");
-    const QString rule(32, QLatin1Char('-'));
-
-    const QByteArray storedVolt = FB(FB::Stored, 6, 13).i16(6, 0x1ABC).bytes();
-    QTest::newRow("stored frame, whole frame in lower-case hex")
-        << storedVolt
-        << QStringList{"Stored Data:  abcd000903061abc00000000df " + rule};
-    const QByteArray unknownMode = FB(FB::Stored, 9, 7).bytes();
-    QTest::newRow("stored frame of an unknown mode is traced too")
-        << unknownMode << QStringList{"Stored Data:  " + unknownMode.toHex() + ' ' + rule};
-    QTest::newRow("live frames are not traced") << liveRes(1.0f) << QStringList();
-}
-
-void TestFrameDecoding::storedTrace()
-{
-    QFETCH(QByteArray, frame);
-    QFETCH(QStringList, trace);
-
-    MyDMM dmm;
-    captured.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
-    feed(dmm, frame);
-    qInstallMessageHandler(previous);
-    QCOMPARE(captured, trace);
-}
-
-void TestFrameDecoding::receptionTime()
-{
-    MyDMM dmm;
-    QSignalSpy live(&dmm, &MyDMM::updateLiveData);
-    QSignalSpy stored(&dmm, &MyDMM::updateStoreData);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Stored Data: "));
-
-    const QDateTime before = QDateTime::currentDateTime();
-    feed(dmm, liveRes(1.0f) + liveRes(1.0f) + FB(FB::Stored, 7, 15).bytes());
-    const QDateTime after = QDateTime::currentDateTime();
-
-    QCOMPARE(live.count(), 2);
-    QCOMPARE(stored.count(), 1);
-    const auto first = recordAt(live, 0);
-    const auto second = recordAt(live, 1);
-    const auto third = recordAt(stored, 0);
+    const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::LocalTime);
+    const QByteArray frame = liveRes(1.0f);
+    const auto first = FrameDecoder::decode(frame, stamp);
+    const auto second = FrameDecoder::decode(frame, stamp.addMSecs(5));
+    QVERIFY(first && second);
     QVERIFY(first != second); // identical frames, distinct records
-    for (const auto &r : {first, second, third}) {
-        QCOMPARE(r->dateTime.timeSpec(), Qt::LocalTime);
-        QVERIFY(r->dateTime >= before && r->dateTime <= after);
-    }
-    QVERIFY(first->dateTime <= second->dateTime);
-    QVERIFY(second->dateTime <= third->dateTime);
+    QCOMPARE(first->dateTime, stamp);
+    QCOMPARE(second->dateTime, stamp.addMSecs(5));
+
+    // Types other than live and stored, and frames too short for a mode byte, give nothing.
+    QVERIFY(!FrameDecoder::decode(FB(4, DMMData::dmRES, 18).bytes(), stamp));
+    QVERIFY(!FrameDecoder::decode(frame.left(5), stamp));
+    QVERIFY(!FrameDecoder::decode(QByteArray(), stamp));
+    QCOMPARE(FrameDecoder::frameType(frame.left(4)), -1);
+    QCOMPARE(FrameDecoder::frameType(frame), int(FB::Live));
 }
 
 QTEST_GUILESS_MAIN(TestFrameDecoding)

@@ -1,11 +1,12 @@
 // Cutting the byte stream into frames: chunking, resynchronisation after noise, bad
-// checksums and corrupted lengths, and the bound on what the receive buffer keeps.
+// checksums and corrupted lengths, partial frames given up, and the bound on what the
+// receive buffer keeps.
 
 #include "FrameBuilder.h"
-#include "MyDMM.h"
+#include "FrameChecksum.h"
+#include "FrameDecoder.h"
+#include "FrameReassembler.h"
 
-#include <QRegularExpression>
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -61,15 +62,37 @@ QByteArray wrapper()
     return FB(9, 0, length).u8(6, 0x11).u8(7, 0x22).raw(8, inner).u8(length - 3, 0x33).bytes();
 }
 
-QString events(const QSignalSpy &spy, char tag, int from)
+// The link's reception without the link: frames cut out, then decoded; a record is
+// told apart by its reading, live L<n>, stored S<n>, live ones listed first.
+class Reception
 {
-    QStringList out;
-    for (int i = from; i < spy.count(); ++i) {
-        const auto rec = spy.at(i).at(0).value<QSharedPointer<DMMData>>();
-        out << tag + QString::number(rec.staticCast<DMMDataRES>()->res.value);
+public:
+    QString feed(const QByteArray &chunk)
+    {
+        frames.append(chunk.constData(), chunk.size());
+        return drain();
     }
-    return out.join(QLatin1Char(' '));
-}
+    QString drain()
+    {
+        QStringList live;
+        QStringList stored;
+        QByteArray frame;
+        while (frames.takeFrame(frame)) {
+            const auto record = FrameDecoder::decode(frame, QDateTime::currentDateTime());
+            if (!record)
+                continue;
+            const QString reading =
+                QString::number(record.staticCast<DMMDataRES>()->res.value);
+            if (FrameDecoder::frameType(frame) == FB::Live)
+                live << QLatin1Char('L') + reading;
+            else
+                stored << QLatin1Char('S') + reading;
+        }
+        return (live + stored).join(QLatin1Char(' '));
+    }
+
+    FrameReassembler frames;
+};
 
 } // namespace
 
@@ -77,28 +100,16 @@ class TestFrameReassembly : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void chunks_data();
     void chunks();
     void checksumCoverage_data();
     void checksumCoverage();
     void byteByByte();
-
-private:
-    QtMessageHandler m_previous = nullptr;
+    void partialFrameGivenUp_data();
+    void partialFrameGivenUp();
+    void checksum_data();
+    void checksum();
 };
-
-// Stored frames leave a debug trace; it is checked in the decoding tests.
-void TestFrameReassembly::init()
-{
-    m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-}
-
-void TestFrameReassembly::cleanup()
-{
-    qInstallMessageHandler(m_previous);
-}
 
 void TestFrameReassembly::chunks_data()
 {
@@ -163,16 +174,16 @@ void TestFrameReassembly::chunks_data()
     QTest::newRow("unknown frame type is ignored")
         << QByteArrayList{FB(4, 7, 18).bytes() + FB(0, 7, 18).bytes() + a}
         << QStringList{"L1"} << 0;
-    for (int len : {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF, 0x0401}) {
+    for (int len : {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF, 0x0401, 0x03F0, 0x003D}) {
         QTest::newRow(qPrintable(QStringLiteral("length 0x%1 does not stall").arg(len, 0, 16)))
             << QByteArrayList{bytes({0xAB, 0xCD, len >> 8, len & 0xFF}) + a, b}
             << QStringList{"L1", "L2"} << 0;
     }
     QTest::newRow("longest frame is accepted")
-        << QByteArrayList{padded(5, MyDMM::MaxFrameLength)} << QStringList{"L5"} << 0;
+        << QByteArrayList{padded(5, FrameReassembler::MaxFrameLength)} << QStringList{"L5"} << 0;
     QTest::newRow("longest frame in 64-byte chunks")
         << [] {
-               const QByteArray f = padded(5, MyDMM::MaxFrameLength);
+               const QByteArray f = padded(5, FrameReassembler::MaxFrameLength);
                QByteArrayList parts;
                for (int i = 0; i < f.size(); i += 64)
                    parts << f.mid(i, 64);
@@ -180,13 +191,19 @@ void TestFrameReassembly::chunks_data()
            }()
         << [] {
                QStringList p;
-               for (int i = 0; i < MyDMM::MaxFrameLength / 64 - 1; ++i)
+               for (int i = 0; i < FrameReassembler::MaxFrameLength / 64 - 1; ++i)
                    p << "";
                return p << "L5";
            }()
         << 0;
     QTest::newRow("one byte longer is not")
-        << QByteArrayList{padded(5, MyDMM::MaxFrameLength + 1) + a} << QStringList{"L1"} << 0;
+        << QByteArrayList{padded(5, FrameReassembler::MaxFrameLength + 1) + a} << QStringList{"L1"} << 0;
+    const QByteArray damaged = bytes({0xAB, 0xCD, 0x03, 0xF0}); // 1,012 bytes claimed
+    QTest::newRow("damaged length before four good frames: all four at once")
+        << QByteArrayList{damaged + a + b + c + live(4)} << QStringList{"L1 L2 L3 L4"} << 0;
+    QTest::newRow("damaged length, good frames arriving in reports")
+        << QByteArrayList{damaged + a.left(7), a.mid(7) + b, c}
+        << QStringList{"", "L1 L2", "L3"} << 0;
 }
 
 void TestFrameReassembly::chunks()
@@ -196,25 +213,15 @@ void TestFrameReassembly::chunks()
     QFETCH(int, pending);
     QCOMPARE(chunks.size(), produced.size());
 
-    MyDMM dmm;
-    QSignalSpy liveSpy(&dmm, &MyDMM::updateLiveData);
-    QSignalSpy storedSpy(&dmm, &MyDMM::updateStoreData);
+    Reception reception;
     for (int i = 0; i < chunks.size(); ++i) {
-        const int liveBefore = liveSpy.count();
-        const int storedBefore = storedSpy.count();
-        const QByteArray chunk = chunks.at(i);
-        dmm.slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(chunk.constData()),
-                                 uint(chunk.size()));
-        const QString got = QStringList{events(liveSpy, 'L', liveBefore),
-                                        events(storedSpy, 'S', storedBefore)}
-                                .join(QLatin1Char(' '))
-                                .trimmed();
+        const QString got = reception.feed(chunks.at(i));
         QVERIFY2(got == produced.at(i),
                  qPrintable(QStringLiteral("chunk %1: got '%2', expected '%3'")
                                 .arg(i)
                                 .arg(got, produced.at(i))));
     }
-    QCOMPARE(dmm.pendingByteCount(), pending);
+    QCOMPARE(reception.frames.pendingByteCount(), pending);
 }
 
 void TestFrameReassembly::checksumCoverage_data()
@@ -235,11 +242,6 @@ void TestFrameReassembly::checksumCoverage_data()
     QTest::newRow("checksum high byte is compared") << corrupt(w, n - 2) << "L1";
     QTest::newRow("checksum low byte is compared") << corrupt(w, n - 1) << "L1";
 
-    // The sum is taken modulo 65536: many 0xFF bytes overflow 16 bits.
-    const QByteArray fixed =
-        FB(9, 0xFF, 600).raw(6, QByteArray(592, char(0xFF))).raw(300, live(1)).bytes();
-    QTest::newRow("sum wraps at 16 bits") << fixed << "";
-    QTest::newRow("sum wraps at 16 bits, corrupted") << corrupt(fixed, 100) << "L1";
 }
 
 void TestFrameReassembly::checksumCoverage()
@@ -247,12 +249,9 @@ void TestFrameReassembly::checksumCoverage()
     QFETCH(QByteArray, frame);
     QFETCH(QString, produced);
 
-    MyDMM dmm;
-    QSignalSpy liveSpy(&dmm, &MyDMM::updateLiveData);
-    dmm.slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(frame.constData()),
-                             uint(frame.size()));
-    QCOMPARE(events(liveSpy, 'L', 0), produced);
-    QCOMPARE(dmm.pendingByteCount(), 0);
+    Reception reception;
+    QCOMPARE(reception.feed(frame), produced);
+    QCOMPARE(reception.frames.pendingByteCount(), 0);
 }
 
 // Every way of splitting a mixed stream into chunks of one size gives the same records.
@@ -261,18 +260,76 @@ void TestFrameReassembly::byteByByte()
     const QByteArray stream = live(1) + stored(2) + noise(9) + live(3) +
                               corrupt(live(4), 6) + bytes({0xAB}) + stored(5) + live(6);
     for (int size = 1; size <= 65; ++size) {
-        MyDMM dmm;
-        QSignalSpy liveSpy(&dmm, &MyDMM::updateLiveData);
-        QSignalSpy storedSpy(&dmm, &MyDMM::updateStoreData);
+        Reception reception;
+        QStringList live;
+        QStringList stored;
         for (int i = 0; i < stream.size(); i += size) {
-            const QByteArray chunk = stream.mid(i, size);
-            dmm.slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(chunk.constData()),
-                                     uint(chunk.size()));
+            for (const QString &r : reception.feed(stream.mid(i, size)).split(' ', Qt::SkipEmptyParts))
+                (r.startsWith('L') ? live : stored) << r;
         }
-        QCOMPARE(events(liveSpy, 'L', 0), QStringLiteral("L1 L3 L6"));
-        QCOMPARE(events(storedSpy, 'S', 0), QStringLiteral("S2 S5"));
-        QCOMPARE(dmm.pendingByteCount(), 0);
+        QCOMPARE(live.join(' '), QStringLiteral("L1 L3 L6"));
+        QCOMPARE(stored.join(' '), QStringLiteral("S2 S5"));
+        QCOMPARE(reception.frames.pendingByteCount(), 0);
     }
+}
+
+void TestFrameReassembly::partialFrameGivenUp_data()
+{
+    // What is pending when the owner gives up on it, and what that brings out.
+    QTest::addColumn<QByteArray>("pending");
+    QTest::addColumn<QString>("produced");
+    QTest::addColumn<int>("left"); // bytes still pending afterwards
+
+    const QByteArray a = live(1), b = live(2);
+    QTest::newRow("damaged length within the limit, last frame behind it")
+        << bytes({0xAB, 0xCD, 0x00, 0x30}) + a << "L1" << 0;
+    QTest::newRow("damaged length, two frames and the start of a third")
+        << bytes({0xAB, 0xCD, 0x00, 0x3C}) + a + b + live(3).left(9) << "L1 L2" << 9;
+    QTest::newRow("a frame that stopped short is dropped") << a.left(10) << "" << 0;
+    QTest::newRow("a lone first header byte") << bytes({0xAB}) << "" << 0;
+    QTest::newRow("nothing pending") << QByteArray() << "" << 0;
+}
+
+void TestFrameReassembly::partialFrameGivenUp()
+{
+    QFETCH(QByteArray, pending);
+    QFETCH(QString, produced);
+    QFETCH(int, left);
+
+    Reception reception;
+    QCOMPARE(reception.feed(pending), QString());
+    QCOMPARE(reception.frames.pendingByteCount(), pending.size());
+    const qint64 consumed = reception.frames.consumedByteCount();
+    QCOMPARE(reception.frames.dropPartialFrame(), !pending.isEmpty());
+    QCOMPARE(reception.drain(), produced);
+    QCOMPARE(reception.frames.pendingByteCount(), left);
+    // The front moved, so the owner times whatever waits now as a new partial frame.
+    QCOMPARE(reception.frames.consumedByteCount(), consumed + pending.size() - left);
+}
+
+void TestFrameReassembly::checksum_data()
+{
+    QTest::addColumn<QByteArray>("covered");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("sum");
+    QTest::newRow("type 2, payload 06") << bytes({0x02, 0x06}) << 2 << 0x0008;
+    QTest::newRow("bytes are unsigned") << bytes({0x80, 0xFF}) << 2 << 0x017F;
+    QTest::newRow("wraps at 16 bits") << QByteArray(600, char(0xFF)) << 600 << (600 * 255) % 65536;
+    QTest::newRow("257 bytes of FF: the largest sum") << QByteArray(257, char(0xFF)) << 257 << 0xFFFF;
+    QTest::newRow("count limits the bytes") << bytes({0x01, 0x02, 0x40}) << 2 << 0x0003;
+    QTest::newRow("empty") << bytes({0x55}) << 0 << 0;
+    QTest::newRow("negative count, as a length field of 0 gives") << bytes({0x55}) << -2 << 0;
+}
+
+void TestFrameReassembly::checksum()
+{
+    QFETCH(QByteArray, covered);
+    QFETCH(int, count);
+    QFETCH(int, sum);
+    // The sum reads through a const pointer: the receive buffer is never written to,
+    // not even to detach it, while a reader holds its bytes.
+    const QByteArray &readOnly = covered;
+    QCOMPARE(int(FrameChecksum::sum(readOnly.constData(), count)), sum);
 }
 
 QTEST_GUILESS_MAIN(TestFrameReassembly)

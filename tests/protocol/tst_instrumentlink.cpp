@@ -1,6 +1,7 @@
 // The instrument link end to end: MyDMM over the real HID transport, fed by the virtual
 // instrument.
 
+#include "FrameBuilder.h"
 #include "MyDMM.h"
 #include "VirtualInstrument.h"
 
@@ -54,6 +55,33 @@ QList<QSharedPointer<Command>> *watchCommands(MyDMM *dmm, QObject *context)
     return released;
 }
 
+// A scenario step that sends these bytes exactly, in one report.
+QString rawStep(const QByteArray &bytes)
+{
+    return QStringLiteral("raw ") + QString::fromLatin1(bytes.toHex(' ')) + QLatin1Char('\n');
+}
+
+QByteArray liveRes(float reading)
+{
+    return FrameBuilder(FrameBuilder::Live, DMMData::dmRES, 18).f32(6, reading).bytes();
+}
+
+QList<double> readings(const QList<QSharedPointer<DMMData>> &records)
+{
+    QList<double> out;
+    for (const auto &r : records)
+        out << r.staticCast<DMMDataRES>()->res.value;
+    return out;
+}
+
+// Frame traces only: the scheduler and the transport log their own lines.
+QStringList debugLines;
+void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (type == QtDebugMsg && msg.contains(QLatin1String("Data")))
+        debugLines << msg;
+}
+
 } // namespace
 
 class TestInstrumentLink : public QObject
@@ -80,6 +108,13 @@ private Q_SLOTS:
     void getBoolResult_data();
     void getBoolResult();
     void destructorClosesAnActiveLink();
+    void formattingHelpers();
+    void framesThroughTheLink();
+    void damagedLengthHoldsNothingBack_data();
+    void damagedLengthHoldsNothingBack();
+    void failedSchedulerStartClosesTheDevice();
+    void nothingArrivesAfterClosed();
+    void partialFrameIsNotCarriedOver();
 };
 
 void TestInstrumentLink::init()
@@ -391,6 +426,167 @@ void TestInstrumentLink::destructorClosesAnActiveLink()
     dmm.reset();
     QCOMPARE(closed.count(), 2);
     QCOMPARE(VirtualInstrument::stats(0).open, false);
+}
+
+// The link's own helpers are the decoder's formatting under their old names.
+void TestInstrumentLink::formattingHelpers()
+{
+    QCOMPARE(MyDMM::getCurrUnit(1), QStringLiteral("uA"));
+    QCOMPARE(MyDMM::getResUnit(2), QString::fromUtf8("TΩ"));
+    QCOMPARE(MyDMM::getResUnit(3), QString());
+    QCOMPARE(MyDMM::getPrecision(45.67), 1);
+    QCOMPARE(MyDMM::getfieldWidth(0), 3);
+    QCOMPARE(MyDMM::getCutValue(99.99, 1), 99.9);
+}
+
+// Every checked frame is offered as received, then decoded into the record announced
+// for its type; stored frames leave a trace; records carry the reception time.
+void TestInstrumentLink::framesThroughTheLink()
+{
+    const QByteArray live = liveRes(1.0f);
+    const QByteArray stored = FrameBuilder(FrameBuilder::Stored, 6, 13).i16(6, 0x1ABC).bytes();
+    const QByteArray unknownMode = FrameBuilder(FrameBuilder::Stored, 9, 7).bytes();
+    const QByteArray unknownType = FrameBuilder(4, DMMData::dmRES, 18).bytes();
+    QVERIFY(VirtualInstrument::useScenarioText(rawStep(live + live + unknownType) +
+                                               rawStep(stored + unknownMode)));
+
+    MyDMM dmm;
+    Recorder recorder(&dmm);
+    QList<QByteArray> frames;
+    QList<qint64> times;
+    connect(&dmm, &MyDMM::frameAccepted, &recorder, [&](QByteArray frame, qint64 receivedMs) {
+        frames << frame;
+        times << receivedMs;
+        recorder.events << QStringLiteral("frame");
+    });
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    const QDateTime before = QDateTime::currentDateTime();
+    QVERIFY(dmm.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 4, 10000);
+    const QDateTime after = QDateTime::currentDateTime();
+    dmm.close();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(frames, (QList<QByteArray>{live, live, stored, unknownMode}));
+    QStringList arrivals = recorder.events;
+    arrivals.removeAll(QStringLiteral("opened"));
+    arrivals.removeAll(QStringLiteral("closed"));
+    QCOMPARE(arrivals, (QStringList{"frame", "live", "frame", "live", "frame", "stored", "frame"}));
+
+    const QString rule(32, QLatin1Char('-'));
+    QCOMPARE(debugLines, (QStringList{"Stored Data:  abcd000903061abc00000000df " + rule,
+                                      "Stored Data:  " + unknownMode.toHex() + ' ' + rule}));
+
+    const QList<QSharedPointer<DMMData>> records{recorder.live.at(0), recorder.live.at(1),
+                                                 recorder.stored.at(0)};
+    QVERIFY(records.at(0) != records.at(1)); // identical frames, distinct records
+    for (int i = 0; i < records.size(); ++i) {
+        const QDateTime stamp = records.at(i)->dateTime;
+        QCOMPARE(stamp.timeSpec(), Qt::LocalTime);
+        QCOMPARE(stamp.toMSecsSinceEpoch(), times.at(i));
+        QVERIFY(stamp >= before && stamp <= after);
+        if (i > 0)
+            QVERIFY(records.at(i - 1)->dateTime <= stamp);
+    }
+}
+
+void TestInstrumentLink::damagedLengthHoldsNothingBack_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QList<double>>("expected");
+
+    const QString longClaim = rawStep(QByteArray::fromHex("ABCD03F0")); // 1,012 bytes
+    const QString shortClaim = rawStep(QByteArray::fromHex("ABCD0030")); // 52 bytes
+    QString four = QStringLiteral("interval 20\n") + longClaim;
+    for (int i = 1; i <= 4; ++i)
+        four += rawStep(liveRes(float(i)));
+    QTest::newRow("1,012 bytes claimed before four good frames")
+        << four << QList<double>{1, 2, 3, 4};
+
+    const QString start = QStringLiteral("interval 20\n") + rawStep(liveRes(1)) + rawStep(liveRes(2));
+    QTest::newRow("1,012 bytes claimed before the last frame")
+        << start + longClaim + rawStep(liveRes(3)) << QList<double>{1, 2, 3};
+    // Within the longest frame: only the quiet that follows gives it away.
+    QTest::newRow("52 bytes claimed before the last frame")
+        << start + shortClaim + rawStep(liveRes(3)) << QList<double>{1, 2, 3};
+}
+
+// Readings behind a damaged length field come through, and the last reading of a test is
+// shown although the instrument goes quiet after it.
+void TestInstrumentLink::damagedLengthHoldsNothingBack()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QList<double>, expected);
+    QVERIFY(VirtualInstrument::useScenarioText(scenario));
+
+    MyDMM dmm;
+    Recorder recorder(&dmm);
+    QVERIFY(dmm.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(readings(recorder.live), expected, 10000);
+    // Nothing after it: no reading repeated or made up from the damaged bytes.
+    QTest::qWait(2 * MyDMM::PartialFrameTimeoutMs);
+    QCOMPARE(readings(recorder.live), expected);
+    QCOMPARE(dmm.pendingByteCount(), 0);
+    dmm.close();
+}
+
+void TestInstrumentLink::failedSchedulerStartClosesTheDevice()
+{
+    QVERIFY(VirtualInstrument::useScenarioText(streaming));
+    MyDMM dmm;
+    Recorder recorder(&dmm);
+    // The scheduler still running is the one way its start fails.
+    CommandCtrl *ctrl = dmm.findChild<CommandCtrl *>();
+    QVERIFY(ctrl->start());
+
+    QVERIFY(!dmm.open(instrument1));
+    QVERIFY(!dmm.actived());
+    QCOMPARE(VirtualInstrument::stats(0).open, false);
+    QCOMPARE(recorder.events, (QStringList{"opened", "closed"})); // the device's own pair
+
+    ctrl->stop();
+    QVERIFY(dmm.open(instrument1));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.live.isEmpty(), 10000);
+    dmm.close();
+    QCOMPARE(VirtualInstrument::stats(0).open, false);
+}
+
+void TestInstrumentLink::nothingArrivesAfterClosed()
+{
+    QVERIFY(VirtualInstrument::useScenarioText(
+        QStringLiteral("interval 1\nrepeat forever\nlive RES res=1\nend\n")));
+    MyDMM dmm;
+    Recorder recorder(&dmm);
+    QVERIFY(dmm.open(instrument1));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.live.size() > 50, 10000);
+    dmm.close();
+    // Reports the read thread queued while the link was closing must not surface now.
+    QTest::qWait(100);
+    const int closedAt = recorder.events.indexOf(QStringLiteral("closed"));
+    QVERIFY(closedAt > 0);
+    QCOMPARE(recorder.events.lastIndexOf(QStringLiteral("live")), closedAt - 1);
+}
+
+void TestInstrumentLink::partialFrameIsNotCarriedOver()
+{
+    // The first connection ends in the middle of a frame; the next one starts with what
+    // would complete it.
+    const QByteArray split = liveRes(7);
+    QVERIFY(VirtualInstrument::useScenarioText(rawStep(liveRes(1)) + rawStep(split.left(10))));
+    MyDMM dmm;
+    Recorder recorder(&dmm);
+    QVERIFY(dmm.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(dmm.pendingByteCount(), 10, 10000);
+    dmm.close();
+    QCOMPARE(dmm.pendingByteCount(), 0);
+
+    QVERIFY(VirtualInstrument::useScenarioText(rawStep(split.mid(10)) + rawStep(liveRes(2))));
+    QVERIFY(dmm.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.live.size(), 2, 10000);
+    QTest::qWait(100);
+    dmm.close();
+    QCOMPARE(readings(recorder.live), (QList<double>{1, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestInstrumentLink)
