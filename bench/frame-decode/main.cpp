@@ -1,11 +1,13 @@
 // Reassembly plus decoding throughput: a mixed stream of live and stored frames of every
-// mode, fed to the reception slot in 64-byte chunks as the HID transport delivers them.
-// Prints frames per second on one core (best of several rounds).
+// mode, fed to the reassembler in 64-byte chunks as the HID transport delivers them, each
+// frame decoded and stamped as the link does it. Prints frames per second on one core
+// (best of several rounds).
 //
 //   bench_frame_decode [frames-per-round] [rounds]
 
 #include "FrameBuilder.h"
-#include "MyDMM.h"
+#include "FrameDecoder.h"
+#include "FrameReassembler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,9 +62,6 @@ int main(int argc, char **argv)
     const int frames = argc > 1 ? std::max(16, atoi(argv[1])) : 400000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
-    // Stored frames are traced to the debug log; keep the formatting, drop the output.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-
     QByteArray stream;
     int built = 0;
     for (int i = 0; built < frames; ++i) {
@@ -73,23 +72,31 @@ int main(int argc, char **argv)
 
     double best = 0;
     for (int round = 0; round < rounds; ++round) {
-        MyDMM dmm;
+        FrameReassembler reassembler;
+        QByteArray frame;
         qint64 records = 0;
         qint64 characters = 0; // consumes the records so nothing is optimised away
-        QObject::connect(&dmm, &MyDMM::updateLiveData, [&](QSharedPointer<DMMData> d) {
-            ++records;
-            characters += d->dateTime.isValid();
-        });
-        QObject::connect(&dmm, &MyDMM::updateStoreData, [&](QSharedPointer<DMMData> d) {
-            ++records;
-            characters += d->dateTime.isValid();
-        });
+        qint64 stampMSecs = -1;
+        QDateTime stamp;
 
-        const auto *data = reinterpret_cast<const uint8_t *>(stream.constData());
         QElapsedTimer timer;
         timer.start();
-        for (int at = 0; at < stream.size(); at += 64)
-            dmm.slotSerialDeviceRead(data + at, uint(std::min(64, stream.size() - at)));
+        for (int at = 0; at < stream.size(); at += 64) {
+            reassembler.append(stream.constData() + at, std::min(64, stream.size() - at));
+            while (reassembler.takeFrame(frame)) {
+                // The link's stamp: local time, converted once per millisecond.
+                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                if (now != stampMSecs) {
+                    stamp = QDateTime::fromMSecsSinceEpoch(now, Qt::LocalTime);
+                    stampMSecs = now;
+                }
+                const QSharedPointer<DMMData> d = FrameDecoder::decode(frame, stamp);
+                if (d) {
+                    ++records;
+                    characters += d->dateTime.isValid();
+                }
+            }
+        }
         const qint64 ns = timer.nsecsElapsed();
 
         if (records != built || characters != built) {

@@ -1,9 +1,13 @@
-// Feeds arbitrary chunk sequences to the reception slot. Input format: repeated
-// [n][n bytes], n taken modulo 65 (an HID report carries at most 64 bytes), a
-// truncated last chunk is fed as it is. Checks, after every chunk, that the receive
-// buffer stays below one frame, and that every record has the class of its mode.
+// Feeds arbitrary chunk sequences to the reassembler and decodes every frame it cuts
+// out, as the link does. Input format: repeated [n][n bytes], n taken modulo 65 (an HID
+// report carries at most 64 bytes), a truncated last chunk is fed as it is; n = 0 stands
+// for the link giving up a stalled partial frame. Checks, after every step, that the
+// receive buffer stays below one frame, that every frame is checked and within the
+// limit, and that every record has the class of its mode.
 
-#include "MyDMM.h"
+#include "FrameChecksum.h"
+#include "FrameDecoder.h"
+#include "FrameReassembler.h"
 
 #include <cstdlib>
 #include <cstdio>
@@ -65,34 +69,50 @@ void check(const QSharedPointer<DMMData> &record)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+void checkFrame(const QByteArray &frame)
 {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    return 0;
+    const int n = frame.size();
+    const bool headed = n >= FrameReassembler::HeaderAndLength && uchar(frame[0]) == 0xAB &&
+                        uchar(frame[1]) == 0xCD &&
+                        ((uchar(frame[2]) << 8) | uchar(frame[3])) + 4 == n;
+    if (!headed || n > FrameReassembler::MaxFrameLength) {
+        std::fprintf(stderr, "frame of %d bytes with a wrong header or length\n", n);
+        std::abort();
+    }
+    if (n >= 6 && FrameChecksum::sum(frame.constData() + 4, n - 6) !=
+                      ((uchar(frame[n - 2]) << 8) | uchar(frame[n - 1]))) {
+        std::fprintf(stderr, "frame with a wrong checksum\n");
+        std::abort();
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    MyDMM dmm;
-    QObject::connect(&dmm, &MyDMM::updateLiveData, &check);
-    QObject::connect(&dmm, &MyDMM::updateStoreData, &check);
+    FrameReassembler reassembler;
+    const QDateTime stamp = QDateTime::currentDateTime();
+    QByteArray frame;
 
     size_t at = 0;
     while (at < size) {
         const size_t n = data[at++] % 65;
         const size_t take = n < size - at ? n : size - at;
         if (take == 0) {
-            dmm.slotSerialDeviceRead(nullptr, 0);
+            reassembler.dropPartialFrame();
         } else {
             // A copy of exactly the chunk, so ASan sees any read past it.
-            uint8_t *chunk = static_cast<uint8_t *>(std::malloc(take));
+            char *chunk = static_cast<char *>(std::malloc(take));
             std::memcpy(chunk, data + at, take);
-            dmm.slotSerialDeviceRead(chunk, uint(take));
+            reassembler.append(chunk, int(take));
             std::free(chunk);
         }
         at += take;
-        if (dmm.pendingByteCount() >= MyDMM::MaxFrameLength) {
-            std::fprintf(stderr, "receive buffer holds %d bytes\n", dmm.pendingByteCount());
+        while (reassembler.takeFrame(frame)) {
+            checkFrame(frame);
+            if (const QSharedPointer<DMMData> record = FrameDecoder::decode(frame, stamp))
+                check(record);
+        }
+        if (reassembler.pendingByteCount() >= FrameReassembler::MaxFrameLength) {
+            std::fprintf(stderr, "receive buffer holds %d bytes\n", reassembler.pendingByteCount());
             std::abort();
         }
     }

@@ -30,7 +30,11 @@ MyDMM::MyDMM(QObject *parent) : QObject(parent)
     m_partialTimer = new QTimer(this);
     m_partialTimer->setSingleShot(true);
     m_partialTimer->setInterval(PartialFrameTimeoutMs);
-    connect(m_partialTimer, &QTimer::timeout, this, &MyDMM::dropPartialFrame);
+    connect(m_partialTimer, &QTimer::timeout, this, [this] {
+        // Reports already queued go first: on a busy GUI thread the timer can come due
+        // before the report that completes the frame has been delivered.
+        QMetaObject::invokeMethod(this, &MyDMM::dropPartialFrame, Qt::QueuedConnection);
+    });
 }
 
 MyDMM::~MyDMM()
@@ -230,7 +234,10 @@ void MyDMM::watchPartialFrame()
 
 void MyDMM::dropPartialFrame()
 {
-    if (!m_actived || !m_reassembler.dropPartialFrame())
+    // Only the partial frame that was timed, and only if nothing restarted the clock.
+    if (!m_actived || m_partialTimer->isActive() ||
+        m_reassembler.consumedByteCount() != m_partialFrameAt ||
+        !m_reassembler.dropPartialFrame())
         return;
     deliverFrames();
     watchPartialFrame();
