@@ -78,7 +78,7 @@ bool VirtualOptions::apply(const QStringList &arguments, int *exitCode)
             loaded = VirtualInstrument::useBuiltinScenario(value, &error);
         else if (builtins.contains(value + QStringLiteral(".scn")))
             loaded = VirtualInstrument::useBuiltinScenario(value + QStringLiteral(".scn"), &error);
-        else if (QFileInfo(value).isFile())
+        else if (QFileInfo::exists(value)) // a folder or a device is refused by the loader, saying why
             loaded = VirtualInstrument::useScenarioFile(value, &error);
         else {
             loaded = false;

@@ -102,7 +102,39 @@ int main(int argc, char *argv[])
                                      QStringLiteral("stop after this long (default: when the scenario has ended)"),
                                      QStringLiteral("s"));
     parser.addOptions({builtin, list, check, instruments, device, seconds});
-    parser.process(app);
+
+    // Exit codes: 0 played (or checked) to the end, 1 the instrument could not be opened,
+    // 2 a usage or scenario error.
+    QTextStream err(stderr);
+    const auto usage = [&](const QString &message) {
+        err << "orvanta-sim-check: " << message << '\n';
+        return 2;
+    };
+    if (!parser.parse(app.arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    if (parser.positionalArguments().size() > 1)
+        return usage(QStringLiteral("one scenario file at most"));
+    bool countOk = false;
+    const int count = parser.value(instruments).toInt(&countOk);
+    if (!countOk || count < 1 || count > VirtualInstrument::maxInstruments)
+        return usage(QStringLiteral("--instruments takes a number from 1 to %1").arg(VirtualInstrument::maxInstruments));
+    bool deviceOk = false;
+    const int index = parser.value(device).toInt(&deviceOk) - 1;
+    if (!deviceOk || index < 0 || index >= count)
+        return usage(QStringLiteral("--device takes a number from 1 to %1").arg(count));
+    qint64 limitMs = -1;
+    if (parser.isSet(seconds)) {
+        bool ok = false;
+        const double s = parser.value(seconds).toDouble(&ok);
+        // A day at most; also keeps nan and inf out.
+        if (!ok || !(s >= 0 && s <= 86400))
+            return usage(QStringLiteral("--seconds takes a number of seconds from 0 to 86400"));
+        limitMs = qint64(s * 1000);
+    }
 
     if (parser.isSet(list)) {
         for (const QString &name : VirtualInstrument::builtinScenarios())
@@ -119,20 +151,19 @@ int main(int argc, char *argv[])
     else
         VirtualInstrument::useBuiltinDemo();
     if (!loaded) {
-        QTextStream(stderr) << error << '\n';
-        return 1;
+        err << error << '\n';
+        return 2;
     }
     if (parser.isSet(check)) {
         out() << "scenario ok\n";
         return 0;
     }
 
-    VirtualInstrument::setInstrumentCount(parser.value(instruments).toInt());
-    const int index = parser.value(device).toInt() - 1;
+    VirtualInstrument::setInstrumentCount(count);
     const QList<HIDDevInfo> found = HIDDevice::enumerate(VirtualInstrument::instrumentVendorId,
                                                          VirtualInstrument::instrumentProductId);
     if (index < 0 || index >= found.size()) {
-        QTextStream(stderr) << "no instrument " << index + 1 << " (" << found.size() << " attached)\n";
+        err << "no instrument " << index + 1 << " (" << found.size() << " attached)\n";
         return 1;
     }
 
@@ -175,11 +206,10 @@ int main(int argc, char *argv[])
     clock.start();
     sinceLast.start();
     if (!dmm.open(info.path)) {
-        QTextStream(stderr) << "Failed to open device.\n";
+        err << "Failed to open device.\n";
         return 1;
     }
 
-    const qint64 limitMs = parser.isSet(seconds) ? qint64(parser.value(seconds).toDouble() * 1000) : -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const VirtualInstrument::InstrumentStats stats = VirtualInstrument::stats(index);
@@ -187,7 +217,9 @@ int main(int argc, char *argv[])
         // stayed silent; or out of time.
         const bool ended = stats.finished && sinceLast.elapsed() > 300;
         const bool dead = stats.errors > 0 && sinceLast.elapsed() > 3000;
-        if ((limitMs < 0 && (ended || dead)) || (limitMs >= 0 && clock.elapsed() >= limitMs))
+        if (!stats.failure.isEmpty())
+            app.quit();
+        else if ((limitMs < 0 && (ended || dead)) || (limitMs >= 0 && clock.elapsed() >= limitMs))
             app.quit();
     });
     poll.start(50);
@@ -198,5 +230,11 @@ int main(int argc, char *argv[])
     dmm.close();
     out() << liveCount << " live and " << storedCount << " stored records in " << clock.elapsed()
           << " ms; the link closed in " << closing.elapsed() << " ms\n";
+    out().flush();
+    const QString failure = VirtualInstrument::stats(index).failure;
+    if (!failure.isEmpty()) {
+        err << "orvanta-sim-check: " << failure << '\n';
+        return 2;
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "DeviceRegistry.h"
 
+#include <QtGlobal>
+
 namespace VirtualInstrument {
 
 namespace {
@@ -178,6 +180,7 @@ std::shared_ptr<ScenarioPlayer> DeviceRegistry::acquire(int index, int *generati
         player = std::make_shared<ScenarioPlayer>(scenarioLocked(index));
     s.open = true;
     s.finished = false;
+    s.failure.clear();
     ++s.opens;
     *generation = ++plug.generation;
     return player;
@@ -229,11 +232,20 @@ void DeviceRegistry::noteRead(int index, int result)
         ++s.errors;
 }
 
-void DeviceRegistry::noteFinished(int index)
+void DeviceRegistry::noteFinished(int index, const QString &failure)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (index >= 0 && index < maxInstruments)
-        m_stats[size_t(index)].finished = true;
+    if (index < 0 || index >= maxInstruments)
+        return;
+    InstrumentStats &s = m_stats[size_t(index)];
+    if (failure.isEmpty()) {
+        s.finished = true;
+        return;
+    }
+    // Said once, where someone running the program will see it.
+    if (s.failure.isEmpty())
+        qWarning("virtual instrument %d: %s", index + 1, qPrintable(failure));
+    s.failure = failure;
 }
 
 void DeviceRegistry::noteWrite(int index, const QByteArray &report)

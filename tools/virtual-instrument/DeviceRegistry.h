@@ -62,7 +62,8 @@ public:
                 const QByteArray &newPath, std::shared_ptr<ScenarioPlayer> player);
 
     void noteRead(int index, int result);
-    void noteFinished(int index);
+    // failure: why the play stopped short of the scenario's end, empty when it did not.
+    void noteFinished(int index, const QString &failure = QString());
     void noteWrite(int index, const QByteArray &report);
 
     InstrumentStats stats(int index) const;

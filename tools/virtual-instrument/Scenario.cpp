@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextCodec>
 #include <algorithm>
 
 namespace VirtualInstrument {
@@ -16,10 +17,51 @@ namespace {
 constexpr int maxIncludeDepth = 8;
 constexpr qint64 maxMilliseconds = 24LL * 3600 * 1000;
 
+// Scenarios are hand-written text. A device, a folder, binary bytes or a runaway file is a
+// mistake, refused before it is read whole; *budget is what the scenario with its includes
+// may still read, so includes that fan out end too.
+bool readText(const QString &path, qint64 *budget, QString *text, QString *error)
+{
+    const auto refuse = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return refuse(info.isDir() ? QStringLiteral("is a folder, not a scenario file")
+                                   : QStringLiteral("is not a regular file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    const auto tooLarge = [&] {
+        return refuse(QStringLiteral("larger than %1 MiB with its includes; not a scenario")
+                          .arg(Scenario::maxBytes / (1024 * 1024)));
+    };
+    if (file.size() > *budget)
+        return tooLarge();
+    // The size can lie (files under /proc, a file still growing): read one byte past it.
+    const QByteArray bytes = file.read(*budget + 1);
+    if (bytes.size() > *budget)
+        return tooLarge();
+    *budget -= bytes.size();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        return refuse(QStringLiteral("binary content (a zero byte at offset %1); not a scenario").arg(nul));
+    QTextCodec::ConverterState state;
+    *text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return refuse(QStringLiteral("not UTF-8 text; not a scenario"));
+    return true;
+}
+
 class Parser
 {
 public:
-    Parser(const QString &fileName, int depth) : m_fileName(fileName), m_depth(depth) {}
+    Parser(const QString &fileName, int depth, qint64 *budget)
+        : m_fileName(fileName), m_depth(depth), m_budget(budget)
+    {
+    }
 
     bool parse(const QString &text, std::vector<ScenarioStep> *out, QString *error);
 
@@ -48,6 +90,7 @@ private:
 
     QString m_fileName;
     int m_depth;
+    qint64 *m_budget;
     std::vector<Block> m_blocks;
     std::vector<int> m_pendingCuts;
     std::vector<std::pair<int, int>> m_pendingCorruptions; // offset, new byte or -1 (invert)
@@ -251,12 +294,13 @@ bool Parser::parseLine(const QStringList &words, int line, QString *error)
         if (m_depth >= maxIncludeDepth)
             return fail(error, line, QStringLiteral("includes nest too deep"));
         const QString path = QFileInfo(QFileInfo(m_fileName).dir(), words.at(1)).filePath();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(error, line, QStringLiteral("cannot read %1").arg(path));
-        Parser nested(path, m_depth + 1);
+        QString text;
+        QString why;
+        if (!readText(path, m_budget, &text, &why))
+            return fail(error, line, QStringLiteral("cannot read %1").arg(why));
+        Parser nested(path, m_depth + 1, m_budget);
         std::vector<ScenarioStep> steps;
-        if (!nested.parse(QString::fromUtf8(file.readAll()), &steps, error))
+        if (!nested.parse(text, &steps, error))
             return false;
         if (nested.hasSerial) {
             hasSerial = true;
@@ -301,7 +345,8 @@ bool Parser::parse(const QString &text, std::vector<ScenarioStep> *out, QString 
 
 bool Scenario::parse(const QString &text, const QString &fileName, Scenario *out, QString *error)
 {
-    Parser parser(fileName.isEmpty() ? QStringLiteral("scenario") : fileName, 0);
+    qint64 budget = std::max<qint64>(0, maxBytes - text.size());
+    Parser parser(fileName.isEmpty() ? QStringLiteral("scenario") : fileName, 0, &budget);
     std::vector<ScenarioStep> steps;
     if (!parser.parse(text, &steps, error))
         return false;
@@ -313,13 +358,11 @@ bool Scenario::parse(const QString &text, const QString &fileName, Scenario *out
 
 bool Scenario::load(const QString &path, Scenario *out, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    qint64 budget = maxBytes;
+    QString text;
+    if (!readText(path, &budget, &text, error))
         return false;
-    }
-    return parse(QString::fromUtf8(file.readAll()), path, out, error);
+    return parse(text, path, out, error);
 }
 
 } // namespace VirtualInstrument

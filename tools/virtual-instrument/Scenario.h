@@ -34,7 +34,11 @@ class Scenario
 public:
     // fileName names the text in messages and is the base for "include".
     static bool parse(const QString &text, const QString &fileName, Scenario *out, QString *error);
+    // Refuses anything but UTF-8 text (a folder, a device, binary bytes) and more than
+    // maxBytes of it, includes counted.
     static bool load(const QString &path, Scenario *out, QString *error);
+
+    static constexpr qint64 maxBytes = 16 * 1024 * 1024;
 
     const std::vector<ScenarioStep> &steps() const { return m_steps; }
     // The serial number the instrument reports when the scenario names one ("serial").

@@ -2,12 +2,6 @@
 
 namespace VirtualInstrument {
 
-namespace {
-// Steps walked in one go without anything to show; a loop of nothing but settings
-// would otherwise spin for ever.
-constexpr int maxIdleSteps = 1000000;
-} // namespace
-
 ScenarioPlayer::ScenarioPlayer(std::shared_ptr<const Scenario> scenario)
     : m_scenario(std::move(scenario))
 {
@@ -20,8 +14,10 @@ const ScenarioStep *ScenarioPlayer::nextStep()
     // A loop of nothing but empty or zero-count repeats never yields a step: give up like
     // fill() does with settings-only loops, instead of spinning here for ever.
     for (int walked = 0; !m_stack.empty(); ++walked) {
-        if (walked > maxIdleSteps)
+        if (walked > maxIdleSteps) {
+            stall();
             return nullptr;
+        }
         Level &level = m_stack.back();
         if (level.index < level.steps->size()) {
             const ScenarioStep &step = (*level.steps)[level.index++];
@@ -39,6 +35,14 @@ const ScenarioStep *ScenarioPlayer::nextStep()
         m_stack.pop_back();
     }
     return nullptr;
+}
+
+void ScenarioPlayer::stall()
+{
+    // Ending quietly here would pass for the scenario's end and hide the steps after it.
+    m_failure = QStringLiteral("%1 steps in a row sent nothing (a repeat of settings, pauses or "
+                               "empty loops?); the rest of the scenario is not played")
+                    .arg(maxIdleSteps);
 }
 
 void ScenarioPlayer::pushPayload(const QByteArray &payload)
@@ -88,7 +92,9 @@ void ScenarioPlayer::addData(const ScenarioStep &step)
 void ScenarioPlayer::fill()
 {
     for (int idle = 0; m_outbox.empty() && !m_exhausted; ++idle) {
-        const ScenarioStep *step = idle < maxIdleSteps ? nextStep() : nullptr;
+        if (idle >= maxIdleSteps)
+            stall();
+        const ScenarioStep *step = m_failure.isEmpty() ? nextStep() : nullptr;
         if (!step) {
             flushPack();
             m_exhausted = true;

@@ -3,6 +3,7 @@
 #include "Scenario.h"
 
 #include <QByteArray>
+#include <QString>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -35,8 +36,14 @@ public:
     // times now counted from the next open.
     bool resume();
 
+    // Why the play stopped before the scenario's end; empty when it did not.
+    const QString &failure() const { return m_failure; }
+
     static constexpr int reportSize = 64;
     static constexpr int maxPayload = reportSize - 1;
+    // Steps walked in one go without anything to send; a loop of nothing but settings
+    // would otherwise spin for ever inside a read.
+    static constexpr int maxIdleSteps = 1000000;
 
 private:
     struct Level
@@ -48,6 +55,7 @@ private:
 
     const ScenarioStep *nextStep();
     void fill();
+    void stall();
     void pushPayload(const QByteArray &payload);
     void flushPack();
     void addData(const ScenarioStep &step);
@@ -60,6 +68,7 @@ private:
     qint64 m_interval = 0;
     qint64 m_cursor = 0; // due time of the next report
     bool m_exhausted = false;
+    QString m_failure;
     Event m_end;
 };
 

@@ -207,7 +207,7 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
         const ScenarioPlayer::Event &event = dev->player->peek();
         const Clock::time_point due = dev->openedAt + std::chrono::milliseconds(event.due);
         if (event.kind == ScenarioPlayer::Event::End) {
-            DeviceRegistry::instance().noteFinished(index);
+            DeviceRegistry::instance().noteFinished(index, dev->player->failure());
             if (!noLimit && now >= deadline) {
                 DeviceRegistry::instance().noteRead(index, 0);
                 return 0;

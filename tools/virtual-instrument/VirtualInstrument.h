@@ -30,6 +30,7 @@ struct InstrumentStats
     qint64 errors = 0;      // reads that failed
     bool finished = false;  // the scenario has played to its end since the last open
     int unplugs = 0;        // times the cable was pulled while it was open
+    QString failure;        // why the play stopped short of the end since the last open
     QList<QByteArray> writes; // output reports, oldest first (the last 10000 are kept)
 };
 
