@@ -8,12 +8,18 @@
 // fails). Every good frame carries a sequence number, so the records the link announces
 // can be checked one by one: each good frame exactly once, in the order sent, nothing
 // from a corrupted frame. Some sessions are closed in mid-stream; their records must be
-// the sequence's beginning, without a gap. At each session's end the window's tables
-// must hold what was recorded, then Clear empties them, so the process's memory should
-// level off; resident memory is sampled after every session and every few seconds.
-// Every few sessions the whole window is closed and built anew.
+// the sequence's beginning, without a gap.
 //
-//   soak_window [--duration SECONDS] [--frames N] [--rss-log FILE] [--max-growth-kb KB]
+// The run has two phases. While holding (the first --hold seconds) one window keeps every
+// reading, as it does for a user who never clears: its tables must hold them all, and
+// resident memory against the readings held gives the cost of one recorded reading (a
+// least-squares slope over the sessions). Then, in a fresh window, each session ends with
+// Clear, which empties the tables, so memory should level off; every few sessions the
+// whole window is closed and built anew. Resident memory is sampled after every session
+// and every few seconds.
+//
+//   soak_window [--duration SECONDS] [--hold SECONDS] [--frames N] [--rss-log FILE]
+//               [--max-growth-kb KB]
 //
 // Under AddressSanitizer resident memory says little (freed blocks wait in quarantine), so
 // sanitizer builds pass --max-growth-kb -1 and leave leaks to LeakSanitizer at exit.
@@ -234,9 +240,9 @@ Session makeSession(int index, int frames)
 class Soak : public QObject
 {
 public:
-    Soak(int seconds, int frames, QString rssLog, long maxGrowthKb)
-        : m_seconds(seconds), m_frames(frames), m_rssLogName(std::move(rssLog)),
-          m_maxGrowthKb(maxGrowthKb)
+    Soak(int seconds, int holdSeconds, int frames, QString rssLog, long maxGrowthKb)
+        : m_seconds(seconds), m_holdSeconds(holdSeconds), m_frames(frames),
+          m_rssLogName(std::move(rssLog)), m_maxGrowthKb(maxGrowthKb)
     {
     }
 
@@ -245,9 +251,10 @@ public:
 private:
     void buildWindow();
     void destroyWindow();
-    void runSession(int index);
+    void runSession(int index, bool hold);
     bool clearShownTable();
     void sample();
+    void reportHeld() const;
 
     template<typename T>
     T *child(const char *name) const
@@ -259,6 +266,7 @@ private:
     }
 
     int m_seconds;
+    int m_holdSeconds;
     int m_frames;
     QString m_rssLogName;
     long m_maxGrowthKb;
@@ -279,6 +287,13 @@ private:
     int m_windows = 0;
     int m_unexpectedBoxes = 0;
     std::vector<std::pair<double, long>> m_afterClear; // minutes, kB
+
+    // While holding: rows each table must hold, per mode, and memory against readings held.
+    int m_heldLive[8] = {};
+    int m_heldStored[8] = {};
+    qint64 m_held = 0;
+    double m_holdMinutes = 0;
+    std::vector<std::pair<qint64, long>> m_heldRss; // readings held, kB
 };
 
 void Soak::buildWindow()
@@ -327,7 +342,7 @@ bool Soak::clearShownTable()
     return answered;
 }
 
-void Soak::runSession(int index)
+void Soak::runSession(int index, bool hold)
 {
     const Session s = makeSession(index, m_frames);
     QString error;
@@ -414,22 +429,26 @@ void Soak::runSession(int index)
         if (pages->currentIndex() != 1)
             fail(QStringLiteral("session %1: stored records did not bring the Stored page").arg(index));
         const int rows = storedView->model() ? storedView->model()->rowCount() : -1;
-        if (rows != storedSeen)
+        const int expected = hold ? (m_heldStored[s.storedMode] += storedSeen) : storedSeen;
+        if (rows != expected)
             fail(QStringLiteral("session %1: stored table holds %2 rows for %3 records")
-                     .arg(index).arg(rows).arg(storedSeen));
-        if (!clearShownTable() || storedView->model()->rowCount() != 0)
+                     .arg(index).arg(rows).arg(expected));
+        if (!hold && (!clearShownTable() || storedView->model()->rowCount() != 0))
             fail(QStringLiteral("session %1: Clear left the stored table").arg(index));
         pages->setCurrentIndex(0);
     }
     const int liveRows = liveView->model() ? liveView->model()->rowCount() : -1;
-    if (liveRows != liveSeen)
+    const int liveExpected = hold ? (m_heldLive[s.liveMode] += liveSeen) : liveSeen;
+    if (liveRows != liveExpected)
         fail(QStringLiteral("session %1: live table holds %2 rows for %3 readings")
-                 .arg(index).arg(liveRows).arg(liveSeen));
-    const bool answered = clearShownTable();
-    if (!answered || liveView->model()->rowCount() != 0)
-        fail(QStringLiteral("session %1: Clear left %2 rows in the live table (question %3)")
-                 .arg(index).arg(liveView->model()->rowCount())
-                 .arg(answered ? "answered" : "not seen"));
+                 .arg(index).arg(liveRows).arg(liveExpected));
+    if (!hold) {
+        const bool answered = clearShownTable();
+        if (!answered || liveView->model()->rowCount() != 0)
+            fail(QStringLiteral("session %1: Clear left %2 rows in the live table (question %3)")
+                     .arg(index).arg(liveView->model()->rowCount())
+                     .arg(answered ? "answered" : "not seen"));
+    }
 
     m_goodSent += cutShort ? qint64(m_received.size()) : total;
     m_recordsChecked += qint64(m_received.size());
@@ -440,7 +459,49 @@ void Soak::runSession(int index)
     ++m_sessions;
     m_received.clear();
     m_received.shrink_to_fit();
-    m_afterClear.emplace_back(m_clock.elapsed() / 60000.0, residentKb());
+    if (hold) {
+        m_held += liveSeen + storedSeen;
+        m_heldRss.emplace_back(m_held, residentKb());
+    } else {
+        m_afterClear.emplace_back(m_clock.elapsed() / 60000.0, residentKb());
+    }
+}
+
+void Soak::reportHeld() const
+{
+    // The first session pays for the window's first use (fonts, chart, caches): the slope
+    // starts from its end.
+    const size_t n = m_heldRss.size();
+    if (n < 3) {
+        std::printf("soak: held %lld readings in %zu sessions: too few to measure memory per reading\n",
+                    m_held, n);
+        return;
+    }
+    double mx = 0, my = 0;
+    for (size_t i = 1; i < n; ++i) {
+        mx += double(m_heldRss[i].first);
+        my += double(m_heldRss[i].second);
+    }
+    mx /= double(n - 1);
+    my /= double(n - 1);
+    double sxy = 0, sxx = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double dx = double(m_heldRss[i].first) - mx;
+        sxy += dx * (double(m_heldRss[i].second) - my);
+        sxx += dx * dx;
+    }
+    const double bytesPerReading = sxx > 0 ? sxy / sxx * 1024 : 0;
+    const auto &first = m_heldRss[1];
+    const auto &last = m_heldRss.back();
+    const double endToEnd = last.first > first.first
+        ? double(last.second - first.second) * 1024 / double(last.first - first.first)
+        : 0;
+    std::printf("soak: held %lld readings without Clear for %.1f min: RSS %ld kB at %lld readings, "
+                "%ld kB at %lld\n",
+                m_held, m_holdMinutes, first.second, first.first, last.second, last.first);
+    std::printf("soak: RSS growth per recorded reading %.0f bytes (least squares over %zu sessions; "
+                "%.0f end to end)\n",
+                bytesPerReading, n - 1, endToEnd);
 }
 
 void Soak::sample()
@@ -449,7 +510,7 @@ void Soak::sample()
         return;
     QTextStream out(&m_rssLog);
     out << QString::number(m_clock.elapsed() / 1000.0, 'f', 1) << ',' << residentKb() << ','
-        << m_recordsChecked << '\n';
+        << m_recordsChecked << ',' << (m_holdMinutes > 0 ? 0 : m_held) << '\n';
 }
 
 int Soak::run()
@@ -458,7 +519,7 @@ int Soak::run()
     if (!m_rssLogName.isEmpty()) {
         m_rssLog.setFileName(m_rssLogName);
         if (m_rssLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            QTextStream(&m_rssLog) << "seconds,rss_kb,records\n";
+            QTextStream(&m_rssLog) << "seconds,rss_kb,records,held\n";
     }
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, this, &Soak::sample);
@@ -479,31 +540,43 @@ int Soak::run()
 
     const long startKb = residentKb();
     buildWindow();
+    bool hold = m_holdSeconds > 0;
+    int sinceBuilt = 0;
     for (int index = 0; m_clock.elapsed() < qint64(m_seconds) * 1000 && failures < 30; ++index) {
-        if (index > 0 && index % 10 == 0) {
+        if (hold && m_clock.elapsed() >= qint64(m_holdSeconds) * 1000) {
+            // What the held readings took must not count against the cleared phase.
+            hold = false;
+            m_holdMinutes = m_clock.elapsed() / 60000.0;
+            destroyWindow();
+            buildWindow();
+            sinceBuilt = 0;
+        } else if (!hold && ++sinceBuilt % 10 == 0) {
             destroyWindow();
             buildWindow();
         }
         if (!m_dmm)
             break;
-        runSession(index);
+        runSession(index, hold);
     }
+    if (hold)
+        m_holdMinutes = m_clock.elapsed() / 60000.0;
     destroyWindow();
     sample();
     const long endKb = residentKb();
 
-    // Memory after Clear, second quarter of the run against the last quarter.
+    // Memory after Clear, the cleared phase's second quarter against its last quarter.
     long early = 0;
     long late = 0;
-    const double minutes = m_clock.elapsed() / 60000.0;
-    for (const auto &point : m_afterClear) {
-        if (point.first >= minutes / 4 && point.first < minutes / 2)
-            early = std::max(early, point.second);
-        if (point.first >= minutes * 3 / 4)
-            late = std::max(late, point.second);
+    const size_t cleared = m_afterClear.size();
+    for (size_t i = cleared / 4; i < cleared; ++i) {
+        if (i < cleared / 2)
+            early = std::max(early, m_afterClear[i].second);
+        else if (i >= cleared * 3 / 4)
+            late = std::max(late, m_afterClear[i].second);
     }
     const long growth = late - early;
-    if (m_maxGrowthKb >= 0 && m_sessions >= 8 && growth > m_maxGrowthKb)
+    const double minutes = m_clock.elapsed() / 60000.0;
+    if (m_maxGrowthKb >= 0 && cleared >= 8 && growth > m_maxGrowthKb)
         fail(QStringLiteral("resident memory after Clear grew by %1 kB (limit %2 kB)")
                  .arg(growth).arg(m_maxGrowthKb));
     if (m_sessions == 0)
@@ -515,9 +588,10 @@ int Soak::run()
                 m_goodSent, m_recordsChecked);
     std::printf("soak: noise items %lld (corrupted frames %lld), failed reads %lld\n", m_noise,
                 m_corrupted, m_failedReads);
-    std::printf("soak: RSS start %ld kB, after Clear max 2nd quarter %ld kB, last quarter %ld kB "
-                "(growth %ld kB), end %ld kB\n",
-                startKb, early, late, growth, endKb);
+    reportHeld();
+    std::printf("soak: RSS start %ld kB; %zu sessions with Clear: after Clear max 2nd quarter %ld kB, "
+                "last quarter %ld kB (growth %ld kB); end %ld kB\n",
+                startKb, cleared, early, late, growth, endKb);
     std::printf("soak: debug lines %lld, warnings %lld, unexpected boxes %d\n", debugLines,
                 warningLines, m_unexpectedBoxes);
     std::printf("soak: %s\n", failures == 0 ? "PASS" : "FAIL");
@@ -548,6 +622,10 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption duration(QStringLiteral("duration"), QStringLiteral("Seconds to run."),
                                       QStringLiteral("seconds"), QStringLiteral("60"));
+    const QCommandLineOption hold(QStringLiteral("hold"),
+                                  QStringLiteral("Seconds at the start without Clear, measuring "
+                                                 "memory per reading (default: a third of the run)."),
+                                  QStringLiteral("seconds"));
     const QCommandLineOption frames(QStringLiteral("frames"),
                                     QStringLiteral("Live frames per session."),
                                     QStringLiteral("count"), QStringLiteral("3000"));
@@ -558,7 +636,7 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Allowed growth of memory after Clear; "
                                                       "-1: not checked."),
                                        QStringLiteral("kB"), QStringLiteral("8192"));
-    parser.addOptions({duration, frames, rssLog, maxGrowth});
+    parser.addOptions({duration, hold, frames, rssLog, maxGrowth});
     parser.process(app);
 
     // The window reads and writes "options.ini" in the working directory: use a fresh
@@ -576,7 +654,8 @@ int main(int argc, char *argv[])
     }
 
     const int frameCount = std::clamp(parser.value(frames).toInt(), 10, 30000);
-    Soak soak(parser.value(duration).toInt(), frameCount, rssLogPath,
-              parser.value(maxGrowth).toLong());
+    const int seconds = parser.value(duration).toInt();
+    const int holdSeconds = parser.isSet(hold) ? parser.value(hold).toInt() : seconds / 3;
+    Soak soak(seconds, holdSeconds, frameCount, rssLogPath, parser.value(maxGrowth).toLong());
     return soak.run();
 }
