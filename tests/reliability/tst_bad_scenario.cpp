@@ -68,6 +68,9 @@ void TestBadScenario::scenarioFile_data()
         << "d.scn" << QByteArray("include gone.scn\n") << none << "d.scn:1: cannot read";
     QTest::newRow("error inside an included file")
         << "e.scn" << QByteArray("include inner.scn\n") << none << "inner.scn:2: raw needs bytes in hex";
+    QTest::newRow("repeats nested too deep")
+        << "l.scn" << QByteArray("repeat 1\n").repeated(101) + QByteArray("end\n").repeated(101) << none
+        << "l.scn:101: repeats nest deeper than 100";
     QTest::newRow("no such file") << "missing.scn" << QByteArray() << none << "missing.scn";
 
     // Not a scenario at all: refused before it is read whole.

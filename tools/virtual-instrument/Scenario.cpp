@@ -15,6 +15,8 @@ namespace VirtualInstrument {
 namespace {
 
 constexpr int maxIncludeDepth = 8;
+// Nested steps are freed recursively: a million nested repeats overflowed the stack.
+constexpr int maxRepeatDepth = 100;
 constexpr qint64 maxMilliseconds = 24LL * 3600 * 1000;
 
 // Scenarios are hand-written text. A device, a folder, binary bytes or a runaway file is a
@@ -278,6 +280,8 @@ bool Parser::parseLine(const QStringList &words, int line, QString *error)
             block.count = -1;
         else if (!takeNumber(words, 0, 1000000000, &block.count))
             return fail(error, line, QStringLiteral("repeat needs a count or \"forever\""));
+        if (int(m_blocks.size()) > maxRepeatDepth)
+            return fail(error, line, QStringLiteral("repeats nest deeper than %1").arg(maxRepeatDepth));
         m_blocks.push_back(std::move(block));
         return true;
     } else if (keyword == QLatin1String("end")) {
