@@ -9,6 +9,15 @@ inline constexpr char Language[] = "Language";
 inline constexpr char SamplePoints[] = "SamplePoints";
 inline constexpr char SampleInterval[] = "SampleInterval";
 inline constexpr char RecordAtTesttime[] = "RecordAtTesttime";
+// The chart's value axis is logarithmic in the resistance modes.
+inline constexpr char ChartLogScale[] = "ChartLogScale";
+// What the Report dialog was last told about the machine under test.
+inline constexpr char ReportAsset[] = "ReportAsset";
+inline constexpr char ReportOperator[] = "ReportOperator";
+inline constexpr char ReportTemperature[] = "ReportTemperature";
+inline constexpr char ReportClass[] = "ReportClass";
+inline constexpr char ReportWinding[] = "ReportWinding";
+inline constexpr char ReportRatedKv[] = "ReportRatedKv";
 
 // A settings file larger than this is not read (the defaults apply) and never rewritten:
 // the options take a few hundred bytes, and a huge file costs seconds and memory to parse.
