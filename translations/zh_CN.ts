@@ -588,4 +588,71 @@ Do you want to open this file?</source>
         <translation>无法开始生成 PDF</translation>
     </message>
 </context>
+<context>
+    <name>ReportDialog</name>
+    <message>
+        <source>Insulation test report</source>
+        <translation>绝缘测试报告</translation>
+    </message>
+    <message>
+        <source>No IR, Time, PI or DAR test in this session</source>
+        <translation>本次会话中没有 IR、Time、PI 或 DAR 测试</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Asset</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>未给出</translation>
+    </message>
+    <message>
+        <source>Winding temperature</source>
+        <translation>绕组温度</translation>
+    </message>
+    <message>
+        <source>Thermal class</source>
+        <translation>耐热等级</translation>
+    </message>
+    <message>
+        <source>Winding</source>
+        <translation>绕组</translation>
+    </message>
+    <message>
+        <source>Rated voltage</source>
+        <translation>额定电压</translation>
+    </message>
+    <message>
+        <source>Save PDF...</source>
+        <translation>保存 PDF...</translation>
+    </message>
+    <message>
+        <source>The session on show holds no insulation test: start an IR, Time, PI or DAR test and try again.</source>
+        <translation>当前显示的会话中没有绝缘测试：请进行 IR、Time、PI 或 DAR 测试后再试。</translation>
+    </message>
+    <message>
+        <source>There is no test to report.</source>
+        <translation>没有可生成报告的测试。</translation>
+    </message>
+    <message>
+        <source>Save PDF</source>
+        <translation>保存 PDF</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be written: %1</source>
+        <translation>无法写入报告：%1</translation>
+    </message>
+</context>
 </TS>
