@@ -290,6 +290,18 @@ Do you want to open this file?</source>
         <source>The chart is exported failed.</source>
         <translation>图表导出失败。</translation>
     </message>
+    <message>
+        <source>Report</source>
+        <translation>报告</translation>
+    </message>
+    <message>
+        <source>Insulation test report (Ctrl+R)</source>
+        <translation>绝缘测试报告 (Ctrl+R)</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
 </context>
 <context>
     <name>ReportChartPainter</name>

@@ -13,6 +13,7 @@
 #include "OptionKeys.h"
 #include "ProGlobal.h"
 #include "ReadingPanel.h"
+#include "ReportDialog.h"
 #include "TimeChart.h"
 #include "Utils.h"
 
@@ -25,6 +26,8 @@
 #include <QTabBar>
 #include <QTimerEvent>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 static void initResources()
 {
@@ -297,8 +300,32 @@ void TemplateWindow::on_actionStart_triggered()
         return;
     }
     const QString path = DeviceChooser::choose(this);
-    if (!path.isEmpty() && !m_dmm->open(path))
+    if (path.isEmpty())
+        return;
+    if (m_dmm->open(path))
+        m_instrumentPath = path;
+    else
         QMessageBox::warning(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
+}
+
+void TemplateWindow::on_actionReport_triggered()
+{
+    // The readings of the four test modes on show, in the order they arrived, so that a
+    // change of mode ends a test.
+    QVector<QSharedPointer<DMMData>> records;
+    for (DMMData::DataMode mode : {DMMData::dmIR, DMMData::dmTime, DMMData::dmPI, DMMData::dmDAR}) {
+        if (DataModel *model = m_modelSet->live(mode)) {
+            for (const QSharedPointer<DMMData> &record : model->getData())
+                records.append(record);
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const QSharedPointer<DMMData> &a, const QSharedPointer<DMMData> &b) {
+                         return a->dateTime < b->dateTime;
+                     });
+    ReportDialog dialog(records, this);
+    dialog.setInstrument(m_instrumentPath);
+    dialog.exec();
 }
 
 void TemplateWindow::on_actionPause_triggered(bool checked)

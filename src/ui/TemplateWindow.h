@@ -57,6 +57,7 @@ private slots:
     void on_actionClose_triggered();
     void on_actionSaveImage_triggered();
     void on_actionHelp_triggered();
+    void on_actionReport_triggered();
 
     // The instrument link.
     void updateLiveData(QSharedPointer<DMMData> data);
@@ -131,6 +132,8 @@ private:
     bool m_liveShown = true;
 
     std::unique_ptr<ModelSet> m_modelSet;
+    // The instrument last opened, named in the report.
+    QString m_instrumentPath;
     std::unique_ptr<ReadingPanel> m_panel;
     TimeChart *m_chart = nullptr;
     WindowSettings m_settings;

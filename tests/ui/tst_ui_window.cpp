@@ -325,6 +325,7 @@ void TestWindow::actions_data()
     QTest::newRow("Options") << "actionOptions" << "Options" << ":/images/options.png" << false << true;
     QTest::newRow("Clear") << "actionClear" << "Clear" << ":/images/delete.png" << false << true;
     QTest::newRow("Export") << "actionExport" << "Export" << ":/images/export.png" << false << true;
+    QTest::newRow("Report") << "actionReport" << "Report" << ":/images/report.png" << false << true;
     QTest::newRow("Close") << "actionClose" << "Close" << ":/images/close.png" << false << true;
     QTest::newRow("SaveImage") << "actionSaveImage" << "Save" << ":/images/save.png" << false << false;
     QTest::newRow("Help") << "actionHelp" << "Help" << ":/images/help.png" << false << false;
@@ -341,7 +342,9 @@ void TestWindow::actions()
     QVERIFY2(action, qPrintable(name));
     QCOMPARE(action->parent(), m_window.get());
     QCOMPARE(action->text(), text);
-    QVERIFY(action->shortcut().isEmpty());
+    // Only the report has a key of its own.
+    QCOMPARE(action->shortcut(), name == QLatin1String("actionReport") ? QKeySequence(QStringLiteral("Ctrl+R"))
+                                                                       : QKeySequence());
     QVERIFY(action->isEnabled());
     QCOMPARE(action->isCheckable(), checkable);
     QVERIFY(!action->isChecked());
@@ -361,7 +364,7 @@ void TestWindow::toolbarOrder()
     QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QVERIFY(!bar->isFloatable());
     const QList<QAction *> items = bar->actions();
-    QCOMPARE(items.size(), 9);
+    QCOMPARE(items.size(), 10);
     QCOMPARE(items[0], find<QAction>("actionStart"));
     QCOMPARE(items[1], find<QAction>("actionPause"));
     QVERIFY(items[2]->isSeparator());
@@ -369,11 +372,12 @@ void TestWindow::toolbarOrder()
     QVERIFY(items[4]->isSeparator());
     QCOMPARE(items[5], find<QAction>("actionClear"));
     QCOMPARE(items[6], find<QAction>("actionExport"));
+    QCOMPARE(items[7], find<QAction>("actionReport"));
     // An expanding spacer pushes Close to the right end.
-    QWidget *spacer = bar->widgetForAction(items[7]);
+    QWidget *spacer = bar->widgetForAction(items[8]);
     QVERIFY(spacer);
     QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    QCOMPARE(items[8], find<QAction>("actionClose"));
+    QCOMPARE(items[9], find<QAction>("actionClose"));
 }
 
 void TestWindow::storedButtons_data()
