@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CliCommand.h"
+
+// replay SESSION|last: decodes the kept frames again and prints them as record does.
+class ReplayCommand : public CliCommand
+{
+public:
+    QString name() const override { return QStringLiteral("replay"); }
+    QString summary() const override;
+    int run(CliContext &context, const QStringList &arguments) override;
+};

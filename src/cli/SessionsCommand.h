@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CliCommand.h"
+
+// sessions: the sessions in the store, oldest first.
+class SessionsCommand : public CliCommand
+{
+public:
+    QString name() const override { return QStringLiteral("sessions"); }
+    QString summary() const override;
+    int run(CliContext &context, const QStringList &arguments) override;
+};

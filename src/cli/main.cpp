@@ -1,0 +1,69 @@
+// orvanta-cli: recording and the store from the command line, no display needed.
+
+#include "CliApplication.h"
+
+#include <QCoreApplication>
+
+#ifdef ORVANTA_VIRTUAL_INSTRUMENT
+#include "VirtualInstrument.h"
+
+#include <cstdio>
+
+namespace {
+
+// The build against the virtual instrument takes its setup first:
+//   orvanta-cli-virtual [--scenario NAME|FILE] [--instruments N] COMMAND ...
+bool setUpVirtualInstrument(QStringList &arguments)
+{
+    VirtualInstrument::useBuiltinDemo();
+    while (arguments.size() > 2) {
+        const QString option = arguments.at(1);
+        if (option != QLatin1String("--scenario") && option != QLatin1String("--instruments"))
+            break;
+        const QString value = arguments.at(2);
+        arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+        QString error;
+        if (option == QLatin1String("--instruments")) {
+            VirtualInstrument::setInstrumentCount(value.toInt());
+        } else if (!VirtualInstrument::builtinScenarios().contains(value)
+                       ? !VirtualInstrument::useScenarioFile(value, &error)
+                       : !VirtualInstrument::useBuiltinScenario(value, &error)) {
+            std::fprintf(stderr, "orvanta-cli: %s\n", qPrintable(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// The link and the transport talk to the debug stream; a command-line tool keeps its
+// standard error for what the user must know.
+void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::fprintf(stderr, "orvanta-cli: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    if (qEnvironmentVariableIsEmpty("ORVANTA_CLI_DEBUG"))
+        qInstallMessageHandler(quietDebug);
+
+    QStringList arguments = app.arguments();
+#ifdef ORVANTA_VIRTUAL_INSTRUMENT
+    if (!setUpVirtualInstrument(arguments))
+        return 2;
+#endif
+    CliApplication cli;
+    return cli.run(arguments);
+}

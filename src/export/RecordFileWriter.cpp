@@ -1,0 +1,133 @@
+#include "RecordFileWriter.h"
+
+#include "AnalysisCsvWriter.h"
+#include "JsonLinesWriter.h"
+#include "RecordValues.h"
+#include "SpreadsheetData.h"
+#include "XlsxWorkbookWriter.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RecordFileWriter", text);
+}
+
+} // namespace
+
+RecordFileWriter::RecordFileWriter() = default;
+
+RecordFileWriter::~RecordFileWriter()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+bool RecordFileWriter::formatFromName(const QString &name, Format *format)
+{
+    if (name == QLatin1String("jsonl"))
+        *format = JsonLines;
+    else if (name == QLatin1String("csv"))
+        *format = AnalysisCsv;
+    else if (name == QLatin1String("xlsx"))
+        *format = Xlsx;
+    else
+        return false;
+    return true;
+}
+
+bool RecordFileWriter::open(const QString &fileName, Format format)
+{
+    m_format = format;
+    m_fileName = fileName;
+    m_nextRow = 1;
+    m_error.clear();
+    if (format == Xlsx) {
+        m_sheet = std::make_unique<SpreadsheetSheet>();
+        m_sheet->name = QStringLiteral("Records");
+        QStringList names{QStringLiteral("seq"), QStringLiteral("time"), QStringLiteral("kind"),
+                          QStringLiteral("mode")};
+        names << RecordValues::allValueKeys() << RecordValues::allFlagKeys();
+        for (int c = 0; c < names.size(); ++c)
+            m_sheet->cells.insert(SpreadsheetSheet::key(m_nextRow, c + 1), names.at(c));
+        m_sheet->columnWidths.insert(2, 30);
+        ++m_nextRow;
+        // Nothing touches the disk before commit, so find an unwritable place now.
+        QSaveFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            m_error = tr("%1 cannot be written: %2").arg(fileName, probe.errorString());
+            m_sheet.reset();
+            return false;
+        }
+        probe.cancelWriting();
+        return true;
+    }
+    m_file = std::make_unique<QSaveFile>(fileName);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_error = tr("%1 cannot be written: %2").arg(fileName, m_file->errorString());
+        m_file.reset();
+        return false;
+    }
+    if (format == AnalysisCsv)
+        m_file->write(AnalysisCsvWriter::header());
+    return true;
+}
+
+bool RecordFileWriter::write(qint64 seq, const RecordView &view)
+{
+    if (m_sheet) {
+        const int row = m_nextRow++;
+        int column = 1;
+        const auto put = [&](const QVariant &value) {
+            if (!value.isNull() && value.isValid())
+                m_sheet->cells.insert(SpreadsheetSheet::key(row, column), value);
+            ++column;
+        };
+        put(double(seq));
+        put(JsonLinesWriter::timeText(view.time));
+        put(view.kind);
+        put(view.mode);
+        for (const QString &key : RecordValues::allValueKeys())
+            put(view.value(key));
+        for (const QString &key : RecordValues::allFlagKeys())
+            put(view.flag(key));
+        return true;
+    }
+    if (!m_file)
+        return false;
+    const QByteArray bytes =
+        m_format == JsonLines ? JsonLinesWriter::line(seq, view) : AnalysisCsvWriter::line(seq, view);
+    if (m_file->write(bytes) != bytes.size()) {
+        m_error = tr("%1 cannot be written: %2").arg(m_fileName, m_file->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool RecordFileWriter::commit()
+{
+    if (m_sheet) {
+        SpreadsheetBook book;
+        book.sheets.append(QSharedPointer<SpreadsheetSheet>(m_sheet.release()));
+        if (!XlsxWorkbookWriter::write(book, m_fileName)) {
+            m_error = tr("%1 cannot be written.").arg(m_fileName);
+            return false;
+        }
+        return true;
+    }
+    if (!m_file)
+        return false;
+    const bool ok = m_file->commit();
+    if (!ok)
+        m_error = tr("%1 cannot be written: %2").arg(m_fileName, m_file->errorString());
+    m_file.reset();
+    return ok;
+}
+
+QString RecordFileWriter::errorString() const
+{
+    return m_error;
+}

@@ -1,0 +1,263 @@
+#include "RecordValues.h"
+
+#include "Column.h"
+#include "DataModel.h"
+#include "DataModelCAP.h"
+#include "DataModelCOMP.h"
+#include "DataModelDAR.h"
+#include "DataModelIR.h"
+#include "DataModelPI.h"
+#include "DataModelRES.h"
+#include "DataModelStoredCAP.h"
+#include "DataModelStoredCOMP.h"
+#include "DataModelStoredDAR.h"
+#include "DataModelStoredIR.h"
+#include "DataModelStoredPI.h"
+#include "DataModelStoredRES.h"
+#include "DataModelStoredTime.h"
+#include "DataModelStoredVOLT.h"
+#include "DataModelTime.h"
+#include "DataModelVOLT.h"
+
+#include <cmath>
+
+namespace {
+
+DataModel *createModel(DMMData::DataMode mode, bool stored, const QList<Column *> &columns)
+{
+    switch (mode) {
+    case DMMData::dmIR: return stored ? new DataModelStoredIR(columns) : new DataModelIR(columns);
+    case DMMData::dmTime: return stored ? new DataModelStoredTime(columns) : new DataModelTime(columns);
+    case DMMData::dmPI: return stored ? new DataModelStoredPI(columns) : new DataModelPI(columns);
+    case DMMData::dmDAR: return stored ? new DataModelStoredDAR(columns) : new DataModelDAR(columns);
+    case DMMData::dmCOMP: return stored ? new DataModelStoredCOMP(columns) : new DataModelCOMP(columns);
+    case DMMData::dmCAP: return stored ? new DataModelStoredCAP(columns) : new DataModelCAP(columns);
+    case DMMData::dmVOLT: return stored ? new DataModelStoredVOLT(columns) : new DataModelVOLT(columns);
+    case DMMData::dmRES: return stored ? new DataModelStoredRES(columns) : new DataModelRES(columns);
+    }
+    return nullptr;
+}
+
+// Factor from the decoder's unit text to the SI unit; 0 for a unit the instrument did
+// not name (an unknown unit byte), which makes the value unknown.
+double resistanceFactor(const QString &unit)
+{
+    if (unit == QStringLiteral("M\u03A9"))
+        return 1e6;
+    if (unit == QStringLiteral("G\u03A9"))
+        return 1e9;
+    if (unit == QStringLiteral("T\u03A9"))
+        return 1e12;
+    if (unit == QStringLiteral("\u03A9"))
+        return 1;
+    return 0;
+}
+
+double currentFactor(const QString &unit)
+{
+    if (unit == QLatin1String("nA"))
+        return 1e-9;
+    if (unit == QLatin1String("uA"))
+        return 1e-6;
+    if (unit == QLatin1String("mA"))
+        return 1e-3;
+    return 0;
+}
+
+// Twelve significant digits drop the binary noise of the scaling (2.72 * 1e9) and keep
+// every digit the instrument sends.
+QVariant si(double value, double factor, bool unknown = false)
+{
+    if (unknown || factor == 0 || !std::isfinite(value))
+        return QVariant();
+    return QString::number(value * factor, 'g', 12).toDouble();
+}
+
+QVariant plain(double value, bool unknown = false)
+{
+    return si(value, 1, unknown);
+}
+
+// Packed first:second timer -> seconds (first part minutes).
+QVariant seconds(quint16 time, bool unknown = false)
+{
+    if (unknown)
+        return QVariant();
+    return double((time >> 8) * 60 + (time & 0xFF));
+}
+
+// A reading whose text the decoder replaced by a status ("----", "OL", "LO").
+bool isStatusText(const QString &text)
+{
+    bool number = false;
+    text.trimmed().toDouble(&number);
+    return !number;
+}
+
+using Pairs = QVector<QPair<QString, QVariant>>;
+
+void add(Pairs &list, const char *key, const QVariant &value)
+{
+    list.append(qMakePair(QString::fromLatin1(key), value));
+}
+
+void fill(RecordView &v, DMMData &record, bool stored)
+{
+    Pairs &values = v.values;
+    Pairs &flags = v.flags;
+    add(flags, "testing", record.testing);
+    switch (record.mode) {
+    case DMMData::dmIR: {
+        auto &r = static_cast<DMMDataIR &>(record);
+        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, "vset_v", double(r.vset.value));
+        add(values, "vout_v", double(r.vout.value));
+        add(values, "dar", plain(r.dar.value));
+        add(values, "pi", plain(r.pi.value));
+        add(values, "test_time_s", seconds(r.irTime));
+        add(flags, "over", r.resOver);
+        break;
+    }
+    case DMMData::dmTime: {
+        auto &r = static_cast<DMMDataTime &>(record);
+        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, "test_time_s", seconds(r.testTime));
+        // A stored Time result carries no set time.
+        add(values, "time_set_s", seconds(r.timeSet, stored));
+        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, "vset_v", double(r.vset.value));
+        add(values, "vout_v", double(r.vout.value));
+        add(flags, "over", r.resOver);
+        break;
+    }
+    case DMMData::dmPI:
+    case DMMData::dmDAR: {
+        auto &r = static_cast<DMMDataPIDAR &>(record);
+        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, "res2_ohm", si(r.res2.value, resistanceFactor(r.res2.unit), r.res2Over));
+        if (record.mode == DMMData::dmPI)
+            add(values, "pi", plain(static_cast<DMMDataPI &>(record).piValue.value));
+        else
+            add(values, "dar", plain(static_cast<DMMDataDAR &>(record).darValue.value));
+        add(values, "test_time_s", seconds(r.testTime));
+        // The table shows no set times for a stored result.
+        add(values, "time_set_s", seconds(r.timeSet, stored));
+        add(values, "time_set2_s", seconds(r.timeSet2, stored));
+        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, "vset_v", double(r.vset.value));
+        add(values, "vout_v", double(r.vout.value));
+        add(flags, "over", r.resOver);
+        add(flags, "res2_over", r.res2Over);
+        break;
+    }
+    case DMMData::dmCOMP: {
+        auto &r = static_cast<DMMDataCOMP &>(record);
+        add(values, "res_comp_ohm", si(r.resComp.value, resistanceFactor(r.resComp.unit)));
+        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, "vset_v", double(r.vset.value));
+        add(values, "vout_v", double(r.vout.value));
+        add(flags, "over", r.resOver);
+        add(flags, "verdict", r.result == 0 ? QVariant()
+                              : QVariant(r.result == 2 ? QStringLiteral("pass") : QStringLiteral("fail")));
+        break;
+    }
+    case DMMData::dmCAP: {
+        auto &r = static_cast<DMMDataCAP &>(record);
+        add(values, "cap_f", si(r.cap.value, r.cap.unit == QStringLiteral("\u03BCF") ? 1e-6 : 0, r.over || r.low));
+        add(values, "vset_v", double(r.vset.value));
+        add(flags, "over", r.over);
+        add(flags, "under", r.low);
+        break;
+    }
+    case DMMData::dmVOLT: {
+        auto &r = static_cast<DMMDataVOLT &>(record);
+        add(values, "volt_v", plain(r.volt.value, r.low || r.overload));
+        add(flags, "over", r.overload);
+        add(flags, "under", r.low);
+        add(flags, "dc", r.acdc == QLatin1String("DC"));
+        break;
+    }
+    case DMMData::dmRES: {
+        auto &r = static_cast<DMMDataRES &>(record);
+        const QString text = r.res.text.trimmed();
+        const bool over = r.over || text == QLatin1String("OL");
+        const bool under = text == QLatin1String("LO");
+        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), over || isStatusText(text)));
+        add(flags, "over", over);
+        add(flags, "under", under);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+struct RecordValues::Table
+{
+    QList<Column *> columns;
+    std::unique_ptr<DataModel> model;
+
+    ~Table() { qDeleteAll(columns); }
+};
+
+RecordValues::RecordValues() = default;
+
+RecordValues::~RecordValues()
+{
+    // Models before their column descriptors.
+    for (auto &t : m_tables) {
+        if (t)
+            t->model.reset();
+    }
+}
+
+RecordValues::Table &RecordValues::table(DMMData::DataMode mode, bool stored)
+{
+    std::unique_ptr<Table> &slot = m_tables[size_t(int(mode) * 2 + (stored ? 1 : 0))];
+    if (!slot) {
+        slot = std::make_unique<Table>();
+        slot->columns = DataModel::createColumns(mode);
+        slot->model.reset(createModel(mode, stored, slot->columns));
+    }
+    return *slot;
+}
+
+RecordView RecordValues::view(const QSharedPointer<DMMData> &record, bool stored)
+{
+    RecordView v;
+    if (!record || record->mode < DMMData::dmIR || record->mode > DMMData::dmRES)
+        return v;
+    v.time = record->dateTime;
+    v.kind = stored ? QStringLiteral("stored") : QStringLiteral("live");
+    v.mode = DMMData::modeText(record->mode);
+    // Numbers first: showing a cell turns a non-finite reading into "-" and 0.
+    fill(v, *record, stored);
+
+    Table &t = table(record->mode, stored);
+    t.model->clear();
+    t.model->addData(record);
+    // Column 0 is the row number, which belongs to the table, not to the record.
+    for (int c = 1; c < t.columns.size(); ++c) {
+        v.cells.append(qMakePair(t.columns.at(c)->name,
+                                 t.model->data(t.model->index(0, c), Qt::DisplayRole).toString()));
+    }
+    t.model->clear();
+    return v;
+}
+
+QStringList RecordValues::allValueKeys()
+{
+    return {QStringLiteral("res_ohm"),     QStringLiteral("res2_ohm"),   QStringLiteral("res_comp_ohm"),
+            QStringLiteral("lc_a"),        QStringLiteral("vset_v"),     QStringLiteral("vout_v"),
+            QStringLiteral("test_time_s"), QStringLiteral("time_set_s"), QStringLiteral("time_set2_s"),
+            QStringLiteral("pi"),          QStringLiteral("dar"),        QStringLiteral("cap_f"),
+            QStringLiteral("volt_v")};
+}
+
+QStringList RecordValues::allFlagKeys()
+{
+    return {QStringLiteral("testing"), QStringLiteral("over"), QStringLiteral("under"),
+            QStringLiteral("res2_over"), QStringLiteral("verdict"), QStringLiteral("dc")};
+}

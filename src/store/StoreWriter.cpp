@@ -1,0 +1,450 @@
+#include "StoreWriter.h"
+
+#include "StoreSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+QString sqlError(const QSqlError &e)
+{
+    // The driver's text alone ("database or disk is full"); the rest is noise to a user.
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return text.trimmed();
+}
+
+} // namespace
+
+StoreWriter::StoreWriter(QObject *parent) : QObject(parent)
+{
+    m_connection = QStringLiteral("orvanta-store-%1").arg(quintptr(this), 0, 16);
+}
+
+StoreWriter::~StoreWriter()
+{
+    shutdown();
+}
+
+void StoreWriter::enqueue(qint64 session, StoredFrame frame)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_queue.size() >= MaxQueued) {
+        // Only while the file cannot be written: better the newest than none at all.
+        m_queue.remove(0, MaxQueued / 10);
+        m_dropped += MaxQueued / 10;
+    }
+    m_queue.append(Pending{session, std::move(frame)});
+}
+
+void StoreWriter::enqueueRowMark(qint64 session, qint64 seq)
+{
+    QMutexLocker lock(&m_mutex);
+    // Almost always the frame just appended, still waiting.
+    for (int i = m_queue.size() - 1; i >= 0; --i) {
+        Pending &p = m_queue[i];
+        if (p.session == session && p.frame.seq == seq) {
+            p.frame.row = true;
+            return;
+        }
+        if (p.session == session && p.frame.seq < seq)
+            break;
+    }
+    m_rowMarks.append(qMakePair(session, seq));
+}
+
+qint64 StoreWriter::queuedFrames() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_queue.size();
+}
+
+qint64 StoreWriter::droppedFrames() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dropped;
+}
+
+bool StoreWriter::exec(const QString &sql, QString *error)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = sqlError(q.lastError());
+    return false;
+}
+
+bool StoreWriter::open(const QString &path, qint64 sizeLimit, int flushIntervalMs, QString *error)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+        return false;
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(path);
+    // Another program writing at the same moment only delays us a little.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=500"));
+    if (!m_db.open()) {
+        *error = sqlError(m_db.lastError());
+        shutdown();
+        return false;
+    }
+    QSqlQuery q(m_db);
+    // WAL: a killed process leaves every committed transaction and a sound file;
+    // NORMAL syncs at checkpoints only, which is what keeps a frame cheap.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
+        || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        *error = q.lastError().isValid() ? sqlError(q.lastError())
+                                         : QStringLiteral("the store cannot keep a write-ahead log");
+        shutdown();
+        return false;
+    }
+    q.finish();
+    if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL"), error)
+        || !exec(QStringLiteral("PRAGMA foreign_keys=ON"), error) || !StoreSchema::migrate(m_db, error)) {
+        shutdown();
+        return false;
+    }
+    if (sizeLimit > 0) {
+        QSqlQuery size(m_db);
+        if (size.exec(QStringLiteral("PRAGMA page_size")) && size.next()) {
+            const qint64 pages = qMax<qint64>(1, sizeLimit / qMax(1, size.value(0).toInt()));
+            size.finish();
+            exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages), nullptr);
+        }
+    }
+    m_timer = new QTimer(this);
+    m_timer->setInterval(flushIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &StoreWriter::writePending);
+    m_timer->start();
+    return true;
+}
+
+void StoreWriter::shutdown()
+{
+    if (m_timer) {
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    if (m_db.isValid()) {
+        if (m_db.isOpen()) {
+            writePending();
+            m_db.close();
+        }
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+void StoreWriter::noteResult(bool ok, const QString &message)
+{
+    if (ok && m_failing) {
+        m_failing = false;
+        Q_EMIT recovered();
+    } else if (!ok && !m_failing) {
+        m_failing = true;
+        Q_EMIT failed(message);
+    }
+}
+
+bool StoreWriter::writePending()
+{
+    if (!m_db.isOpen())
+        return false;
+    QVector<Pending> batch;
+    QVector<QPair<qint64, qint64>> marks;
+    {
+        QMutexLocker lock(&m_mutex);
+        batch.swap(m_queue);
+        marks.swap(m_rowMarks);
+    }
+    if (batch.isEmpty() && marks.isEmpty())
+        return !m_failing;
+
+    QString error;
+    bool ok = m_db.transaction();
+    if (!ok)
+        error = sqlError(m_db.lastError());
+    if (ok && !batch.isEmpty()) {
+        QSqlQuery insert(m_db);
+        ok = insert.prepare(QStringLiteral(
+            "INSERT INTO frame (session_id, seq, received_ms, type, mode, is_row, bytes)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 0; ok && i < batch.size(); ++i) {
+            const Pending &p = batch.at(i);
+            insert.bindValue(0, p.session);
+            insert.bindValue(1, p.frame.seq);
+            insert.bindValue(2, p.frame.receivedMs);
+            insert.bindValue(3, p.frame.type);
+            insert.bindValue(4, p.frame.mode);
+            insert.bindValue(5, int(p.frame.row));
+            insert.bindValue(6, p.frame.bytes);
+            ok = insert.exec();
+        }
+        if (!ok)
+            error = sqlError(insert.lastError());
+    }
+    if (ok && !marks.isEmpty()) {
+        QSqlQuery update(m_db);
+        ok = update.prepare(QStringLiteral("UPDATE frame SET is_row = 1 WHERE session_id = ? AND seq = ?"));
+        for (int i = 0; ok && i < marks.size(); ++i) {
+            update.bindValue(0, marks.at(i).first);
+            update.bindValue(1, marks.at(i).second);
+            ok = update.exec();
+        }
+        if (!ok)
+            error = sqlError(update.lastError());
+    }
+    if (ok && !m_db.commit()) {
+        ok = false;
+        error = sqlError(m_db.lastError());
+    }
+    if (!ok) {
+        m_db.rollback();
+        // Kept for the next tick, ahead of what arrived meanwhile: a full disk may be
+        // cleared, a lock released.
+        QMutexLocker lock(&m_mutex);
+        batch.append(m_queue);
+        m_queue.swap(batch);
+        marks.append(m_rowMarks);
+        m_rowMarks.swap(marks);
+        if (m_queue.size() > MaxQueued) {
+            const int excess = m_queue.size() - MaxQueued;
+            m_queue.remove(0, excess);
+            m_dropped += excess;
+        }
+    }
+    noteResult(ok, error);
+    return ok;
+}
+
+qint64 StoreWriter::insertSession(const QString &devicePath, const QString &serial, qint64 startedMs,
+                                  const QString &programVersion, QString *error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO session (device_path, serial, started_ms, program_version) VALUES (?, ?, ?, ?)"));
+    q.addBindValue(devicePath);
+    q.addBindValue(serial);
+    q.addBindValue(startedMs);
+    q.addBindValue(programVersion);
+    const bool ok = q.exec();
+    if (!ok)
+        *error = sqlError(q.lastError());
+    noteResult(ok, ok ? QString() : *error);
+    return ok ? q.lastInsertId().toLongLong() : -1;
+}
+
+bool StoreWriter::reopenSession(qint64 id, qint64 *lastSeq, QString *error)
+{
+    writePending();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE session SET ended_ms = NULL WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        *error = tr("There is no session %1.").arg(id);
+        return false;
+    }
+    QSqlQuery last(m_db);
+    last.prepare(QStringLiteral("SELECT MAX(seq) FROM frame WHERE session_id = ?"));
+    last.addBindValue(id);
+    *lastSeq = last.exec() && last.next() ? last.value(0).toLongLong() : 0;
+    return true;
+}
+
+bool StoreWriter::finishSession(qint64 id, qint64 endedMs, QString *error)
+{
+    writePending();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE session SET ended_ms = ? WHERE id = ?"));
+    q.addBindValue(endedMs);
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        noteResult(false, *error);
+        return false;
+    }
+    return true;
+}
+
+bool StoreWriter::addGap(qint64 session, qint64 lostMs, QString *error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO link_gap (session_id, lost_ms) VALUES (?, ?)"));
+    q.addBindValue(session);
+    q.addBindValue(lostMs);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        noteResult(false, *error);
+        return false;
+    }
+    return true;
+}
+
+bool StoreWriter::closeGap(qint64 session, qint64 returnedMs, QString *error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "UPDATE link_gap SET returned_ms = ? WHERE session_id = ? AND returned_ms IS NULL"));
+    q.addBindValue(returnedMs);
+    q.addBindValue(session);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        noteResult(false, *error);
+        return false;
+    }
+    return true;
+}
+
+QVector<SessionInfo> StoreWriter::sessions(qint64 onlyId, QString *error)
+{
+    QVector<SessionInfo> list;
+    if (!m_db.isOpen())
+        return list;
+    const QString where = onlyId >= 0 ? QStringLiteral(" WHERE id = %1").arg(onlyId) : QString();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id, device_path, serial, started_ms, ended_ms, program_version, note"
+                               " FROM session%1 ORDER BY id").arg(where))) {
+        *error = sqlError(q.lastError());
+        return list;
+    }
+    QHash<qint64, int> at;
+    while (q.next()) {
+        SessionInfo s;
+        s.id = q.value(0).toLongLong();
+        s.devicePath = q.value(1).toString();
+        s.serial = q.value(2).toString();
+        s.startedMs = q.value(3).toLongLong();
+        s.endedMs = q.value(4).isNull() ? -1 : q.value(4).toLongLong();
+        s.programVersion = q.value(5).toString();
+        s.note = q.value(6).toString();
+        at.insert(s.id, list.size());
+        list.append(s);
+    }
+    const QString whereFrame = onlyId >= 0 ? QStringLiteral(" WHERE session_id = %1").arg(onlyId) : QString();
+    QSqlQuery counts(m_db);
+    counts.setForwardOnly(true);
+    if (counts.exec(QStringLiteral("SELECT session_id, mode, COUNT(*), SUM(is_row), MAX(received_ms)"
+                                   " FROM frame%1 GROUP BY session_id, mode").arg(whereFrame))) {
+        while (counts.next()) {
+            const int i = at.value(counts.value(0).toLongLong(), -1);
+            if (i < 0)
+                continue;
+            SessionInfo &s = list[i];
+            s.frameCount += counts.value(2).toLongLong();
+            const qint64 rows = counts.value(3).toLongLong();
+            if (rows > 0)
+                s.rowsPerMode[counts.value(1).toInt()] += rows;
+            s.lastFrameMs = qMax(s.lastFrameMs, counts.value(4).toLongLong());
+        }
+    }
+    QSqlQuery gaps(m_db);
+    gaps.setForwardOnly(true);
+    if (gaps.exec(QStringLiteral("SELECT session_id, lost_ms, returned_ms FROM link_gap%1 ORDER BY session_id, lost_ms")
+                      .arg(whereFrame))) {
+        while (gaps.next()) {
+            const int i = at.value(gaps.value(0).toLongLong(), -1);
+            if (i < 0)
+                continue;
+            SessionInfo::Gap g;
+            g.lostMs = gaps.value(1).toLongLong();
+            g.returnedMs = gaps.value(2).isNull() ? -1 : gaps.value(2).toLongLong();
+            list[i].gaps.append(g);
+        }
+    }
+    return list;
+}
+
+QVector<StoredFrame> StoreWriter::frames(qint64 session, QString *error)
+{
+    QVector<StoredFrame> list;
+    if (!m_db.isOpen())
+        return list;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
+                             " WHERE session_id = ? ORDER BY seq"));
+    q.addBindValue(session);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return list;
+    }
+    while (q.next()) {
+        StoredFrame f;
+        f.seq = q.value(0).toLongLong();
+        f.receivedMs = q.value(1).toLongLong();
+        f.type = q.value(2).toInt();
+        f.mode = q.value(3).toInt();
+        f.row = q.value(4).toInt() != 0;
+        f.bytes = q.value(5).toByteArray();
+        list.append(f);
+    }
+    return list;
+}
+
+bool StoreWriter::setNote(qint64 id, const QString &note, QString *error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE session SET note = ? WHERE id = ?"));
+    q.addBindValue(note);
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        *error = tr("There is no session %1.").arg(id);
+        return false;
+    }
+    return true;
+}
+
+bool StoreWriter::removeSession(qint64 id, QString *error)
+{
+    // The frames and gaps go with it (ON DELETE CASCADE); frames still queued for it too,
+    // or they would fail their insert for ever.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                     [id](const Pending &p) { return p.session == id; }),
+                      m_queue.end());
+    }
+    writePending();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM session WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        *error = tr("There is no session %1.").arg(id);
+        return false;
+    }
+    return true;
+}
+
+bool StoreWriter::integrityCheck(QString *result)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+        *result = sqlError(q.lastError());
+        return false;
+    }
+    *result = q.value(0).toString();
+    return *result == QLatin1String("ok");
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "SessionInfo.h"
+#include "StoredFrame.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+class QTimer;
+
+// The store's own thread: holds the only connection to the file and writes what the
+// link hands over in one transaction per tick. Every member runs on that thread except
+// the queue functions, which any thread may call.
+class StoreWriter : public QObject
+{
+    Q_OBJECT
+public:
+    struct Pending
+    {
+        qint64 session = -1;
+        StoredFrame frame;
+    };
+
+    explicit StoreWriter(QObject *parent = nullptr);
+    ~StoreWriter() override;
+
+    // Queue side, any thread: cheap, never touches the file.
+    void enqueue(qint64 session, StoredFrame frame);
+    void enqueueRowMark(qint64 session, qint64 seq);
+    qint64 queuedFrames() const;
+    qint64 droppedFrames() const;
+
+    // Worker side.
+    bool open(const QString &path, qint64 sizeLimit, int flushIntervalMs, QString *error);
+    void shutdown();
+    bool writePending();
+    qint64 insertSession(const QString &devicePath, const QString &serial, qint64 startedMs,
+                         const QString &programVersion, QString *error);
+    bool reopenSession(qint64 id, qint64 *lastSeq, QString *error);
+    bool finishSession(qint64 id, qint64 endedMs, QString *error);
+    bool addGap(qint64 session, qint64 lostMs, QString *error);
+    bool closeGap(qint64 session, qint64 returnedMs, QString *error);
+    QVector<SessionInfo> sessions(qint64 onlyId, QString *error);
+    QVector<StoredFrame> frames(qint64 session, QString *error);
+    bool setNote(qint64 id, const QString &note, QString *error);
+    bool removeSession(qint64 id, QString *error);
+    bool integrityCheck(QString *result);
+
+    // Oldest frames are let go beyond this many waiting for a store that cannot write.
+    static constexpr int MaxQueued = 500000;
+
+Q_SIGNALS:
+    void failed(const QString &message);
+    void recovered();
+
+private:
+    bool exec(const QString &sql, QString *error);
+    void noteResult(bool ok, const QString &message);
+
+    QString m_connection;
+    QSqlDatabase m_db;
+    QTimer *m_timer = nullptr;
+    bool m_failing = false;
+
+    mutable QMutex m_mutex;
+    QVector<Pending> m_queue;
+    QVector<QPair<qint64, qint64>> m_rowMarks;
+    qint64 m_dropped = 0;
+};
