@@ -233,8 +233,9 @@ qint64 StoreWriter::insertSession(const QString &devicePath, const QString &seri
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral(
         "INSERT INTO session (device_path, serial, started_ms, program_version) VALUES (?, ?, ?, ?)"));
-    q.addBindValue(devicePath);
-    q.addBindValue(serial);
+    // A null QString binds as NULL; these columns hold text, if empty.
+    q.addBindValue(QString(devicePath.isNull() ? QLatin1String("") : devicePath));
+    q.addBindValue(QString(serial.isNull() ? QLatin1String("") : serial));
     q.addBindValue(startedMs);
     q.addBindValue(programVersion);
     const bool ok = q.exec();
@@ -400,7 +401,7 @@ bool StoreWriter::setNote(qint64 id, const QString &note, QString *error)
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE session SET note = ? WHERE id = ?"));
-    q.addBindValue(note);
+    q.addBindValue(QString(note.isNull() ? QLatin1String("") : note));
     q.addBindValue(id);
     if (!q.exec()) {
         *error = sqlError(q.lastError());
