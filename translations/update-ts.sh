@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=${LUPDATE:-$(command -v lupdate || echo /usr/lib/qt5/bin/lupdate)}
-"$lupdate" -locations none -target-language zh_CN src/ui src/app src/models src/report -ts translations/zh_CN.ts
+"$lupdate" -locations none -target-language zh_CN src/ui src/app src/models src/report src/store src/export src/cli -ts translations/zh_CN.ts

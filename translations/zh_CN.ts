@@ -2,6 +2,111 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CaptureScenarioCommand</name>
+    <message>
+        <source>Writes the frames of a session with their timing as a scenario for the virtual instrument.</source>
+        <translation>将会话的帧连同其时间写成虚拟仪器的场景文件。</translation>
+    </message>
+    <message>
+        <source>A session number, or last.</source>
+        <translation>会话编号，或 last。</translation>
+    </message>
+    <message>
+        <source>The scenario file to write.</source>
+        <translation>要写入的场景文件。</translation>
+    </message>
+    <message>
+        <source>capture-scenario needs one session: a number or last.</source>
+        <translation>capture-scenario 需要一个会话：编号或 last。</translation>
+    </message>
+    <message>
+        <source>capture-scenario needs --output FILE.</source>
+        <translation>capture-scenario 需要 --output FILE。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>CliApplication</name>
+    <message>
+        <source>Usage: orvanta-cli [--database FILE] COMMAND [options]
+Records from the insulation-resistance tester and reads the store back.
+
+Commands:
+</source>
+        <translation>用法：orvanta-cli [--database FILE] COMMAND [选项]
+记录绝缘电阻测试仪的数据，并读回存储库。
+
+命令：
+</translation>
+    </message>
+    <message>
+        <source>
+&quot;orvanta-cli COMMAND --help&quot; describes a command&apos;s options.
+Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrument lost.
+</source>
+        <translation>
+“orvanta-cli COMMAND --help”说明命令的选项。
+退出码：0 完成，1 失败，2 用法错误，3 无仪器，4 打开失败，5 仪器丢失。
+</translation>
+    </message>
+    <message>
+        <source>--database needs a file.</source>
+        <translation>--database 需要一个文件。</translation>
+    </message>
+    <message>
+        <source>Unknown option &quot;%1&quot;; see orvanta-cli --help.</source>
+        <translation>未知选项“%1”；请参阅 orvanta-cli --help。</translation>
+    </message>
+    <message>
+        <source>A command is needed; see orvanta-cli --help.</source>
+        <translation>需要一个命令；请参阅 orvanta-cli --help。</translation>
+    </message>
+    <message>
+        <source>Unknown command &quot;%1&quot;; see orvanta-cli --help.</source>
+        <translation>未知命令“%1”；请参阅 orvanta-cli --help。</translation>
+    </message>
+</context>
+<context>
+    <name>CliCommand</name>
+    <message>
+        <source>The store to use instead of %1.</source>
+        <translation>代替 %1 使用的存储库。</translation>
+    </message>
+    <message>
+        <source>Shows this help.</source>
+        <translation>显示此帮助。</translation>
+    </message>
+</context>
+<context>
+    <name>CliContext</name>
+    <message>
+        <source>There is no store at %1.</source>
+        <translation>%1 处没有存储库。</translation>
+    </message>
+    <message>
+        <source>The store holds no session yet.</source>
+        <translation>存储库中还没有会话。</translation>
+    </message>
+    <message>
+        <source>There is no session &quot;%1&quot;.</source>
+        <translation>没有会话“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesCommand</name>
+    <message>
+        <source>Lists the instruments attached: path and serial number.</source>
+        <translation>列出已连接的仪器：路径和序列号。</translation>
+    </message>
+    <message>
+        <source>devices takes no arguments.</source>
+        <translation>devices 不接受参数。</translation>
+    </message>
+</context>
+<context>
     <name>DlgOption</name>
     <message>
         <source>Dialog</source>
@@ -34,6 +139,190 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ExportCommand</name>
+    <message>
+        <source>Writes the records of a session that became table rows into a file: JSON Lines, CSV for analysis or a spreadsheet.</source>
+        <translation>将会话中成为表格行的记录写入文件：JSON Lines、分析用 CSV 或电子表格。</translation>
+    </message>
+    <message>
+        <source>A session number, or last.</source>
+        <translation>会话编号，或 last。</translation>
+    </message>
+    <message>
+        <source>jsonl, csv or xlsx (default: from the output&apos;s suffix).</source>
+        <translation>jsonl、csv 或 xlsx（默认：取输出文件的后缀）。</translation>
+    </message>
+    <message>
+        <source>The file to write.</source>
+        <translation>要写入的文件。</translation>
+    </message>
+    <message>
+        <source>Every frame&apos;s record, also those that did not become table rows.</source>
+        <translation>每一帧的记录，包括未成为表格行的帧。</translation>
+    </message>
+    <message>
+        <source>export needs one session: a number or last.</source>
+        <translation>export 需要一个会话：编号或 last。</translation>
+    </message>
+    <message>
+        <source>export needs --output FILE.</source>
+        <translation>export 需要 --output FILE。</translation>
+    </message>
+    <message>
+        <source>--format is jsonl, csv or xlsx.</source>
+        <translation>--format 为 jsonl、csv 或 xlsx。</translation>
+    </message>
+</context>
+<context>
+    <name>RecordCommand</name>
+    <message>
+        <source>Records from an instrument: one line per record as it arrives (live and stored), kept as a new session in the store.</source>
+        <translation>从仪器记录：每条记录到达时输出一行（实时与存储），并作为新会话保存在存储库中。</translation>
+    </message>
+    <message>
+        <source>The instrument to open (default: the first).</source>
+        <translation>要打开的仪器（默认：第一台）。</translation>
+    </message>
+    <message>
+        <source>Stop after N records.</source>
+        <translation>记录 N 条后停止。</translation>
+    </message>
+    <message>
+        <source>Stop after S seconds.</source>
+        <translation>S 秒后停止。</translation>
+    </message>
+    <message>
+        <source>jsonl (default) or csv.</source>
+        <translation>jsonl（默认）或 csv。</translation>
+    </message>
+    <message>
+        <source>Write the lines to FILE instead of the standard output.</source>
+        <translation>将各行写入 FILE 而不是标准输出。</translation>
+    </message>
+    <message>
+        <source>Keep nothing in the store.</source>
+        <translation>不在存储库中保存任何内容。</translation>
+    </message>
+    <message>
+        <source>record takes no arguments, only options.</source>
+        <translation>record 不接受参数，只接受选项。</translation>
+    </message>
+    <message>
+        <source>--samples needs a whole number from 1.</source>
+        <translation>--samples 需要不小于 1 的整数。</translation>
+    </message>
+    <message>
+        <source>--duration needs a number of seconds above 0.</source>
+        <translation>--duration 需要大于 0 的秒数。</translation>
+    </message>
+    <message>
+        <source>--format is jsonl or csv.</source>
+        <translation>--format 为 jsonl 或 csv。</translation>
+    </message>
+    <message>
+        <source>There is no instrument at %1.</source>
+        <translation>%1 处没有仪器。</translation>
+    </message>
+    <message>
+        <source>No instrument is attached.</source>
+        <translation>未连接仪器。</translation>
+    </message>
+    <message>
+        <source>no permission to read and write it (see the udev rule in the README)</source>
+        <translation>没有读写权限（参见 README 中的 udev 规则）</translation>
+    </message>
+    <message>
+        <source>it is in use by another program or was just unplugged</source>
+        <translation>它正被其他程序使用，或刚被拔出</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>无法打开 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The instrument was lost.</source>
+        <translation>仪器已丢失。</translation>
+    </message>
+</context>
+<context>
+    <name>RecordFileWriter</name>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>RecordOutput</name>
+    <message>
+        <source>Unknown format &quot;%1&quot;.</source>
+        <translation>未知格式“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayCommand</name>
+    <message>
+        <source>Decodes the frames of a session again and prints one line per record, as record does.</source>
+        <translation>重新解码会话的帧，并像 record 一样每条记录输出一行。</translation>
+    </message>
+    <message>
+        <source>A session number, or last.</source>
+        <translation>会话编号，或 last。</translation>
+    </message>
+    <message>
+        <source>jsonl (default) or csv.</source>
+        <translation>jsonl（默认）或 csv。</translation>
+    </message>
+    <message>
+        <source>replay needs one session: a number or last.</source>
+        <translation>replay 需要一个会话：编号或 last。</translation>
+    </message>
+    <message>
+        <source>--format is jsonl or csv.</source>
+        <translation>--format 为 jsonl 或 csv。</translation>
+    </message>
+</context>
+<context>
+    <name>SessionStore</name>
+    <message>
+        <source>The store %1 cannot be opened: %2</source>
+        <translation>无法打开存储库 %1：%2</translation>
+    </message>
+    <message>
+        <source>There is no session %1.</source>
+        <translation>没有会话 %1。</translation>
+    </message>
+    <message>
+        <source>The session being recorded cannot be deleted.</source>
+        <translation>正在记录的会话不能删除。</translation>
+    </message>
+    <message>
+        <source>The store cannot be written: %1</source>
+        <translation>无法写入存储库：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SessionsCommand</name>
+    <message>
+        <source>Lists the recorded sessions: number, start, duration, device, serial number, frames, table rows per mode, note.</source>
+        <translation>列出已记录的会话：编号、开始时间、时长、设备、序列号、帧数、各模式的表格行数、备注。</translation>
+    </message>
+    <message>
+        <source>sessions takes no arguments.</source>
+        <translation>sessions 不接受参数。</translation>
+    </message>
+</context>
+<context>
+    <name>StoreWriter</name>
+    <message>
+        <source>There is no session %1.</source>
+        <translation>没有会话 %1。</translation>
     </message>
 </context>
 <context>

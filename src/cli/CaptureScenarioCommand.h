@@ -6,6 +6,7 @@
 // a virtual-instrument scenario, so a field recording can be played again.
 class CaptureScenarioCommand : public CliCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(CaptureScenarioCommand)
 public:
     QString name() const override { return QStringLiteral("capture-scenario"); }
     QString summary() const override;

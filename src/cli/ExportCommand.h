@@ -6,6 +6,7 @@
 // of a session that became table rows (or those of every frame) into a file.
 class ExportCommand : public CliCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(ExportCommand)
 public:
     QString name() const override { return QStringLiteral("export"); }
     QString summary() const override;

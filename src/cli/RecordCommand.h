@@ -7,6 +7,7 @@
 // SIGTERM, always closing the link and writing the store out.
 class RecordCommand : public CliCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(RecordCommand)
 public:
     QString name() const override { return QStringLiteral("record"); }
     QString summary() const override;

@@ -5,6 +5,7 @@
 // sessions: the sessions in the store, oldest first.
 class SessionsCommand : public CliCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(SessionsCommand)
 public:
     QString name() const override { return QStringLiteral("sessions"); }
     QString summary() const override;

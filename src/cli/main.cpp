@@ -1,8 +1,10 @@
 // orvanta-cli: recording and the store from the command line, no display needed.
 
 #include "CliApplication.h"
+#include "Startup.h"
 
 #include <QCoreApplication>
+#include <QTranslator>
 
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT
 #include "VirtualInstrument.h"
@@ -58,6 +60,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     if (qEnvironmentVariableIsEmpty("ORVANTA_CLI_DEBUG"))
         qInstallMessageHandler(quietDebug);
+
+    // Messages in the language the program was set to, like the window's.
+    QTranslator ownTranslator;
+    QTranslator frameworkTranslator;
+    applyLanguage(getLanguage(), &ownTranslator, &frameworkTranslator);
 
     QStringList arguments = app.arguments();
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT

@@ -6,17 +6,7 @@
 #include "SpreadsheetData.h"
 #include "XlsxWorkbookWriter.h"
 
-#include <QCoreApplication>
 #include <QSaveFile>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("RecordFileWriter", text);
-}
-
-} // namespace
 
 RecordFileWriter::RecordFileWriter() = default;
 

@@ -2,6 +2,7 @@
 
 #include "RecordView.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,7 @@ struct SpreadsheetSheet;
 // and a writer destroyed without commit() leaves nothing behind.
 class RecordFileWriter
 {
+    Q_DECLARE_TR_FUNCTIONS(RecordFileWriter)
 public:
     enum Format { JsonLines, AnalysisCsv, Xlsx };
 
