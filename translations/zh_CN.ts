@@ -231,16 +231,28 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
         <translation>未连接仪器。</translation>
     </message>
     <message>
-        <source>no permission to read and write it (see the udev rule in the README)</source>
-        <translation>没有读写权限（参见 README 中的 udev 规则）</translation>
-    </message>
-    <message>
         <source>it is in use by another program or was just unplugged</source>
         <translation>它正被其他程序使用，或刚被拔出</translation>
     </message>
     <message>
-        <source>%1 cannot be opened: %2.</source>
-        <translation>无法打开 %1：%2。</translation>
+        <source>How long to wait for a lost instrument to come back before ending with exit code 5 (default 10; 0: end at once).</source>
+        <translation>等待丢失的仪器重新连接的时长，超时则以退出码 5 结束（默认 10；0：立即结束）。</translation>
+    </message>
+    <message>
+        <source>--wait-lost needs a number of seconds from 0.</source>
+        <translation>--wait-lost 需要不小于 0 的秒数。</translation>
+    </message>
+    <message>
+        <source>The instrument was lost; waiting %1 s for it to come back.</source>
+        <translation>仪器已丢失；等待 %1 秒让它重新连接。</translation>
+    </message>
+    <message>
+        <source>The instrument is back.</source>
+        <translation>仪器已重新连接。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>无法打开 %1：%2</translation>
     </message>
     <message>
         <source>The instrument was lost.</source>

@@ -9,9 +9,9 @@
 #include <HIDDevice.h>
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <atomic>
@@ -74,7 +74,11 @@ int RecordCommand::run(CliContext &context, const QStringList &arguments)
                                     tr("Write the lines to FILE instead of the standard output."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption noStore(QStringLiteral("no-store"), tr("Keep nothing in the store."));
-    parser.addOptions({device, samples, duration, format, output, noStore});
+    const QCommandLineOption waitLost(QStringLiteral("wait-lost"),
+                                      tr("How long to wait for a lost instrument to come back before "
+                                         "ending with exit code 5 (default 10; 0: end at once)."),
+                                      QStringLiteral("S"), QStringLiteral("10"));
+    parser.addOptions({device, samples, duration, format, output, noStore, waitLost});
     int code = Done;
     if (!parse(context, parser, arguments, &code))
         return code;
@@ -100,6 +104,12 @@ int RecordCommand::run(CliContext &context, const QStringList &arguments)
             return Usage;
         }
         durationMs = qint64(s * 1000);
+    }
+    bool waitOk = false;
+    const double waitSeconds = parser.value(waitLost).toDouble(&waitOk);
+    if (!waitOk || waitSeconds < 0 || waitSeconds > 1e9) {
+        context.fail(tr("--wait-lost needs a number of seconds from 0."));
+        return Usage;
     }
     const QString formatName = parser.value(format);
     if (formatName != QLatin1String("jsonl") && formatName != QLatin1String("csv")) {
@@ -170,13 +180,32 @@ int RecordCommand::run(CliContext &context, const QStringList &arguments)
             loop.quit();
         }
     });
+    // A pulled instrument is waited for; back in time, the session simply goes on.
+    QTimer lostTimer;
+    lostTimer.setSingleShot(true);
+    lostTimer.setInterval(int(qMin(waitSeconds * 1000, 2e9)));
+    QObject::connect(&lostTimer, &QTimer::timeout, [&] {
+        lost = true;
+        stopping = true;
+        loop.quit();
+    });
+    QObject::connect(&link, &MyDMM::instrumentLost, [&] {
+        store.recordLinkLost(QDateTime::currentMSecsSinceEpoch());
+        if (waitSeconds > 0)
+            context.warn(tr("The instrument was lost; waiting %1 s for it to come back.").arg(waitSeconds));
+        lostTimer.start();
+    });
+    QObject::connect(&link, &MyDMM::instrumentReturned, [&] {
+        lostTimer.stop();
+        store.recordLinkReturned(QDateTime::currentMSecsSinceEpoch());
+        context.warn(tr("The instrument is back."));
+    });
 
     if (!link.open(chosen.path)) {
-        const QFileInfo node(chosen.path);
-        const QString why = node.exists() && !(node.isReadable() && node.isWritable())
-                                ? tr("no permission to read and write it (see the udev rule in the README)")
-                                : tr("it is in use by another program or was just unplugged");
-        context.fail(tr("%1 cannot be opened: %2.").arg(chosen.path, why));
+        QString why = link.device()->lastOpenErrorText();
+        if (why.isEmpty())
+            why = tr("it is in use by another program or was just unplugged");
+        context.fail(tr("%1 cannot be opened: %2").arg(chosen.path, why));
         out.finish();
         return OpenFailed;
     }

@@ -285,6 +285,44 @@ private Q_SLOTS:
             QCOMPARE(kept.at(i).receivedMs, timeOf(shown.at(i)));
     }
 
+    // A pulled cable: the session waits for the instrument and goes on with it, or ends
+    // with exit code 5 when it stays away; what came before is kept either way.
+    void lostInstrument_data()
+    {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("comes back") << true;
+        QTest::newRow("stays away") << false;
+    }
+
+    void lostInstrument()
+    {
+        QFETCH(bool, comesBack);
+        QString text = QStringLiteral("interval 5\n");
+        for (int i = 0; i < 3; ++i)
+            text += QStringLiteral("live VOLT volt=%1\n").arg(230 + i);
+        text += QStringLiteral("unplug\n");
+        if (comesBack) {
+            text += QStringLiteral("replug 300\n");
+            for (int i = 0; i < 3; ++i)
+                text += QStringLiteral("live VOLT volt=%1\n").arg(240 + i);
+        }
+        const QString scenario = writeScenario(QStringLiteral("lost.scn"), text);
+        const QString db = path(QStringLiteral("lost-%1.sqlite").arg(comesBack));
+        const Run r = cli({QStringLiteral("--scenario"), scenario, QStringLiteral("--database"), db, QStringLiteral("record"),
+                           QStringLiteral("--samples"), QStringLiteral("6"), QStringLiteral("--wait-lost"), QStringLiteral("1.5")});
+        QCOMPARE(r.code, comesBack ? 0 : 5);
+        QCOMPARE(lines(r.out).size(), comesBack ? 6 : 3);
+
+        SessionStore store;
+        QVERIFY(store.open(db));
+        QCOMPARE(store.sessions().size(), 1);
+        const SessionInfo info = store.session(store.lastSessionId());
+        QCOMPARE(info.frameCount, qint64(comesBack ? 6 : 3));
+        QCOMPARE(info.gaps.size(), 1);
+        QCOMPARE(info.gaps.constFirst().returnedMs >= 0, comesBack);
+        QVERIFY(info.endedMs > 0);
+    }
+
     // Each wrong call: one line on stderr, nothing on stdout, no file, its exit code.
     void wrongCalls_data()
     {
@@ -298,6 +336,7 @@ private Q_SLOTS:
         QTest::newRow("no samples") << QStringList{"record", "--samples", "0"} << 2;
         QTest::newRow("bad duration") << QStringList{"record", "--duration", "soon"} << 2;
         QTest::newRow("bad format") << QStringList{"record", "--format", "xml"} << 2;
+        QTest::newRow("bad wait") << QStringList{"record", "--wait-lost", "-1"} << 2;
         QTest::newRow("export without output") << QStringList{"export", "last"} << 2;
         QTest::newRow("export of an unknown format") << QStringList{"export", "last", "--output", path("x.txt")} << 2;
         QTest::newRow("replay of two sessions") << QStringList{"replay", "1", "2"} << 2;
