@@ -1,29 +1,16 @@
 #include "SessionReplayer.h"
 
-#include "MyDMM.h"
+#include "FrameDecoder.h"
 
-SessionReplayer::SessionReplayer(QObject *parent) : QObject(parent), m_decoder(new MyDMM(this))
+SessionReplayer::SessionReplayer(QObject *parent) : QObject(parent)
 {
-    // The link is never opened: frames go straight into its reception.
-    const auto keep = [this](QSharedPointer<DMMData> data) { m_last = std::move(data); };
-    connect(m_decoder, &MyDMM::updateLiveData, this, keep, Qt::DirectConnection);
-    connect(m_decoder, &MyDMM::updateStoreData, this, keep, Qt::DirectConnection);
 }
 
 SessionReplayer::~SessionReplayer() = default;
 
 QSharedPointer<DMMData> SessionReplayer::decode(const StoredFrame &frame)
 {
-    m_last.clear();
-    if (frame.bytes.isEmpty())
-        return {};
-    m_decoder->slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(frame.bytes.constData()),
-                                    uint(frame.bytes.size()));
-    QSharedPointer<DMMData> record = std::move(m_last);
-    m_last.clear();
-    if (record)
-        record->dateTime = QDateTime::fromMSecsSinceEpoch(frame.receivedMs, Qt::LocalTime);
-    return record;
+    return FrameDecoder::decode(frame.bytes, QDateTime::fromMSecsSinceEpoch(frame.receivedMs, Qt::LocalTime));
 }
 
 void SessionReplayer::replay(const QVector<StoredFrame> &frames, bool rowsOnly)
@@ -34,7 +21,7 @@ void SessionReplayer::replay(const QVector<StoredFrame> &frames, bool rowsOnly)
         const QSharedPointer<DMMData> record = decode(frame);
         if (!record)
             continue;
-        if (frame.type == 3)
+        if (FrameDecoder::frameType(frame.bytes) == FrameDecoder::StoredFrame)
             Q_EMIT updateStoreData(record);
         else
             Q_EMIT updateLiveData(record);

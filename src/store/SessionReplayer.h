@@ -7,10 +7,8 @@
 #include <QSharedPointer>
 #include <QVector>
 
-class MyDMM;
-
-// Decodes kept frames again with the link's own decoder, so a session reads back exactly
-// as it was shown; each record carries the frame's reception time.
+// Decodes kept frames again with the link's own decoder (FrameDecoder), so a session reads
+// back exactly as it was shown; each record carries the frame's reception time.
 class SessionReplayer : public QObject
 {
     Q_OBJECT
@@ -28,8 +26,4 @@ public:
 Q_SIGNALS:
     void updateLiveData(QSharedPointer<DMMData> data);
     void updateStoreData(QSharedPointer<DMMData> data);
-
-private:
-    MyDMM *m_decoder = nullptr;
-    QSharedPointer<DMMData> m_last;
 };

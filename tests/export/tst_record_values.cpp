@@ -4,7 +4,7 @@
 #include "AnalysisCsvWriter.h"
 #include "FrameEncoder.h"
 #include "JsonLinesWriter.h"
-#include "MyDMM.h"
+#include "FrameDecoder.h"
 #include "RecordFileWriter.h"
 #include "RecordValues.h"
 
@@ -17,18 +17,13 @@ using VirtualInstrument::FrameEncoder;
 
 namespace {
 
-// The record the link decodes from a frame built from scenario fields.
+// The record the link's decoder makes of a frame built from scenario fields.
 QSharedPointer<DMMData> decode(bool stored, const QString &mode, const QString &fields)
 {
     QString error;
     const QByteArray frame = FrameEncoder::encode(stored ? FrameEncoder::Stored : FrameEncoder::Live, mode,
                                                   fields.split(QLatin1Char(' '), Qt::SkipEmptyParts), &error);
-    MyDMM link;
-    QSharedPointer<DMMData> out;
-    QObject::connect(&link, &MyDMM::updateLiveData, [&](QSharedPointer<DMMData> d) { out = d; });
-    QObject::connect(&link, &MyDMM::updateStoreData, [&](QSharedPointer<DMMData> d) { out = d; });
-    link.slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(frame.constData()), uint(frame.size()));
-    return out;
+    return FrameDecoder::decode(frame, QDateTime::currentDateTime());
 }
 
 } // namespace

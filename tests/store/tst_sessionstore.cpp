@@ -2,6 +2,8 @@
 // are brought up to date, and a store that cannot write never takes the program with it.
 
 #include "FrameEncoder.h"
+#include "HIDDevice.h"
+#include "VirtualInstrument.h"
 #include "MyDMM.h"
 #include "RecordValues.h"
 #include "SessionReplayer.h"
@@ -150,26 +152,45 @@ private Q_SLOTS:
     }
 
     // The tables' cells, the numbers and the times of a replayed session are those of the
-    // records the link decoded when the frames came in.
+    // records the link decoded when the frames came in from the instrument.
     void replayGivesWhatTheLinkGave()
     {
+        QString scenario = QStringLiteral("interval 5\n");
+        const QVector<QByteArray> frames = everyMode();
+        for (int i = 0; i < frames.size(); ++i) {
+            // Noise and a broken frame between good ones are never kept.
+            if (i == 3)
+                scenario += QStringLiteral("raw 00ff12abcd0005ff\n");
+            if (i == 9)
+                scenario += QStringLiteral("corrupt 8\n");
+            scenario += QStringLiteral("raw %1\n").arg(QString::fromLatin1(frames.at(i).toHex()));
+        }
+        VirtualInstrument::setInstrumentCount(1);
+        QString error;
+        QVERIFY2(VirtualInstrument::setInstrumentScenarioText(0, scenario, &error), qPrintable(error));
+        const QList<HIDDevInfo> found = HIDDevice::enumerate(VirtualInstrument::instrumentVendorId,
+                                                             VirtualInstrument::instrumentProductId);
+        QCOMPARE(found.size(), 1);
+
         SessionStore store;
         QVERIFY(store.open(newPath()));
-        QVERIFY(store.beginSession(QStringLiteral("p"), QString()) > 0);
         MyDMM link;
         RecordValues values;
         QVector<QVariantList> shown;
-        connect(&link, &MyDMM::frameAccepted, &store, [&](const QByteArray &f, qint64 ms) { store.appendFrame(f, ms); });
-        connect(&link, &MyDMM::updateLiveData, this, [&](QSharedPointer<DMMData> d) { shown << viewOf(values.view(d, false)); });
-        connect(&link, &MyDMM::updateStoreData, this, [&](QSharedPointer<DMMData> d) { shown << viewOf(values.view(d, true)); });
-        QByteArray stream;
-        for (const QByteArray &f : everyMode())
-            stream += f;
-        // Noise and a broken frame between good ones are never kept.
-        stream.insert(everyMode().constFirst().size(), QByteArray::fromHex("abcd0005ff"));
-        stream += QByteArray::fromHex("abcd00050201000000");
-        link.slotSerialDeviceRead(reinterpret_cast<const uint8_t *>(stream.constData()), uint(stream.size()));
-        QCOMPARE(shown.size(), everyMode().size());
+        qint64 lastSeq = 0;
+        connect(&link, &MyDMM::frameAccepted, &store, [&](const QByteArray &f, qint64 ms) { lastSeq = store.appendFrame(f, ms); });
+        connect(&link, &MyDMM::updateLiveData, this, [&](QSharedPointer<DMMData> d) {
+            store.markRow(lastSeq);
+            shown << viewOf(values.view(d, false));
+        });
+        connect(&link, &MyDMM::updateStoreData, this, [&](QSharedPointer<DMMData> d) {
+            store.markRow(lastSeq);
+            shown << viewOf(values.view(d, true));
+        });
+        QVERIFY(link.open(found.constFirst().path));
+        QVERIFY(store.beginSession(found.constFirst().path, found.constFirst().serialNumber) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), frames.size() - 1, 10000);
+        link.close();
 
         const QVector<StoredFrame> kept = store.frames(store.currentSession());
         QCOMPARE(kept.size(), shown.size());
@@ -177,7 +198,7 @@ private Q_SLOTS:
         QVector<QVariantList> replayed;
         connect(&replayer, &SessionReplayer::updateLiveData, this, [&](QSharedPointer<DMMData> d) { replayed << viewOf(values.view(d, false)); });
         connect(&replayer, &SessionReplayer::updateStoreData, this, [&](QSharedPointer<DMMData> d) { replayed << viewOf(values.view(d, true)); });
-        replayer.replay(kept);
+        replayer.replay(kept, true);
         QCOMPARE(replayed, shown);
     }
 
