@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <qcustomplot.h>
@@ -117,20 +118,26 @@ int main(int argc, char **argv)
             withRepaint.push_back(t.nsecsElapsed());
             reading.push_back(slot);
         }
-        if (plot->graph(0)->data()->size() != int(i)) {
-            std::fprintf(stderr, "chart holds %d points, expected %lld\n",
-                         plot->graph(0)->data()->size(), i);
+        auto *table = window.findChild<QTableView *>(QStringLiteral("tv1"));
+        if (table->model()->rowCount() != int(i)) {
+            std::fprintf(stderr, "table holds %d rows, expected %lld\n",
+                         table->model()->rowCount(), i);
             return 1;
         }
 
-        // Refitting from scratch: the library scans every point.
+        // Refitting from scratch: the library scans every point. The chart's graph holds
+        // only what it draws, so the points go to a graph of their own.
+        QCPGraph *all = plot->addGraph();
+        for (qint64 k = 0; k < i; ++k)
+            all->addData(double(k), 1.0 + double(k % 9000) / 100.0);
         std::vector<qint64> full;
         for (int k = 0; k < 20; ++k) {
             t.start();
-            plot->graph(0)->rescaleValueAxis(false, false);
-            plot->yAxis->scaleRange(1.1);
+            all->rescaleValueAxis(false, false);
+            all->valueAxis()->scaleRange(1.1);
             full.push_back(t.nsecsElapsed());
         }
+        plot->removeGraph(all);
 
         const Stats a = summarize(reading);
         const Stats b = summarize(withRepaint);

@@ -4,10 +4,9 @@
 
 #include <qcustomplot.h>
 
-#include <algorithm>
+#include <numeric>
 
-ChartSeries::ChartSeries(DataModel *model)
-    : m_model(model), m_points(new QCPGraphDataContainer)
+ChartSeries::ChartSeries(DataModel *model) : m_model(model)
 {
     QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
                      [this](const QModelIndex &, int first, int last) { addRows(first, last); });
@@ -30,28 +29,37 @@ void ChartSeries::addRows(int first, int last)
 
 void ChartSeries::add(double key, double value, int row)
 {
-    const bool inOrder = m_points->isEmpty() || key >= (m_points->constEnd() - 1)->key;
-    m_points->add(QCPGraphData(key, value));
-    // Where the container put it: at the end, or before the first point of an equal key.
-    size_t index = m_rows.size();
-    if (!inOrder) {
-        const auto at = std::lower_bound(
-            m_points->constBegin(), m_points->constEnd(), key,
-            [](const QCPGraphData &point, double k) { return point.key < k; });
-        index = size_t(at - m_points->constBegin());
+    const qint64 index = m_points.size();
+    if (m_rows.empty() && row != index) {
+        m_rows.resize(size_t(index));
+        std::iota(m_rows.begin(), m_rows.end(), 0);
     }
-    m_rows.insert(m_rows.begin() + std::ptrdiff_t(index), row);
-    m_range.add(value);
+    if (!m_rows.empty() || row != index)
+        m_rows.push_back(row);
+    m_points.append(key, value);
 }
 
 void ChartSeries::clear()
 {
-    m_points->clear();
+    m_points.clear();
     m_rows.clear();
-    m_range.reset();
+    m_rows.shrink_to_fit();
 }
 
-int ChartSeries::rowAt(int index) const
+PlotValueRange ChartSeries::range() const
 {
-    return index >= 0 && size_t(index) < m_rows.size() ? m_rows[size_t(index)] : -1;
+    PlotValueRange range;
+    const ValueSpan &values = m_points.valueSpan();
+    if (!values.isEmpty()) {
+        range.add(values.lower);
+        range.add(values.upper);
+    }
+    return range;
+}
+
+int ChartSeries::rowAt(qint64 index) const
+{
+    if (index < 0 || index >= m_points.size())
+        return -1;
+    return m_rows.empty() ? int(index) : m_rows[size_t(index)];
 }

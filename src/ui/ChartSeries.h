@@ -1,19 +1,14 @@
 #pragma once
 
 #include "PlotValueRange.h"
-
-#include <QSharedPointer>
+#include "PointSeries.h"
 
 #include <vector>
 
 class DataModel;
-class QCPGraphData;
-template<class T>
-class QCPDataContainer;
-using QCPGraphDataContainer = QCPDataContainer<QCPGraphData>;
 
 // The chart points of one table model, kept ready as its rows arrive: showing a mode is
-// then a matter of handing the chart this container, whatever the number of rows. Follows
+// then a matter of handing the chart this series, whatever the number of rows. Follows
 // the model through its signals, so rows added by any road are plotted.
 class ChartSeries
 {
@@ -23,14 +18,15 @@ public:
     ChartSeries &operator=(const ChartSeries &) = delete;
 
     DataModel *model() const { return m_model; }
-    QSharedPointer<QCPGraphDataContainer> points() const { return m_points; }
-    const PlotValueRange &range() const { return m_range; }
+    // In arrival order; the chart draws a few of them per pixel column.
+    const PointSeries &points() const { return m_points; }
+    // The values of every point, from the series' summary.
+    PlotValueRange range() const;
 
-    // The model row of the point at this index of the key-sorted points, or -1. The two
-    // orders differ once the clock has stepped back.
-    int rowAt(int index) const;
+    // The model row of the point that arrived index-th, or -1.
+    int rowAt(qint64 index) const;
 
-    // The point of a model row; NaN values are gaps.
+    // The point of a model row; non-finite values are gaps.
     void add(double key, double value, int row);
     void clear();
 
@@ -38,8 +34,8 @@ private:
     void addRows(int first, int last);
 
     DataModel *m_model;
-    QSharedPointer<QCPGraphDataContainer> m_points;
-    // Parallel to m_points: the model row of each point.
+    PointSeries m_points;
+    // The row of each point, kept only once a row went without a point; until then the
+    // arrival index is the row.
     std::vector<int> m_rows;
-    PlotValueRange m_range;
 };

@@ -2,9 +2,11 @@
 
 #include "ChartSeries.h"
 #include "DataModel.h"
+#include "PointSeries.h"
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 TimeChart::TimeChart(QCustomPlot *plot, QObject *parent) : QObject(parent), m_plot(plot) {}
@@ -59,6 +61,9 @@ void TimeChart::setUp()
     plot->yAxis->setPadding(20);
 
     plot->addGraph(plot->xAxis, plot->yAxis);
+    // Laid out, about to be drawn: the range and the width are final for this frame,
+    // whether a new reading, a drag or a zoom caused it.
+    connect(plot, &QCustomPlot::afterLayout, this, &TimeChart::drawSeries);
 
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables
                           | QCP::iSelectAxes);
@@ -79,8 +84,6 @@ void TimeChart::showSeries(ChartSeries *series, const QString &name, const QStri
 {
     QCPGraph *graph = this->graph();
     m_series = series;
-    // Shared, not copied: the series goes on filling the container the graph draws.
-    graph->setData(series ? series->points() : QSharedPointer<QCPGraphDataContainer>::create());
     graph->setName(name);
     m_plot->yAxis->setLabel(valueLabel);
     if (QCPTextElement *element = title())
@@ -91,8 +94,6 @@ void TimeChart::showSeries(ChartSeries *series, const QString &name, const QStri
 void TimeChart::clear()
 {
     m_series = nullptr;
-    if (QCPGraph *graph = this->graph())
-        graph->setData(QSharedPointer<QCPGraphDataContainer>::create());
     fit();
 }
 
@@ -118,15 +119,18 @@ void TimeChart::fit()
         }
     }
 
-    if (QCPGraph *graph = this->graph()) {
-        const QSharedPointer<QCPGraphDataContainer> points = graph->data();
-        const int count = points->size();
-        const int visible = int(m_visiblePoints);
+    if (graph()) {
+        const qint64 count = m_series ? m_series->points().size() : 0;
+        const qint64 visible = qint64(m_visiblePoints);
         if (count > visible) {
-            const double lastKey = (points->constEnd() - 1)->key;
-            const double firstKey = points->at(count - visible)->key;
+            // In time order, as the points are drawn.
+            const double lastKey = m_series->points().keyAtRank(count - 1);
+            const double firstKey = m_series->points().keyAtRank(count - visible);
             plot->xAxis->setRange(lastKey, lastKey - firstKey, Qt::AlignRight);
+            drawSeries();
         } else {
+            // Few points: the graph holds all of them, and the library fits to them.
+            drawSeries();
             plot->xAxis->rescale(false);
         }
     }
@@ -227,43 +231,110 @@ void TimeChart::moveTracer(int x, const DataModel *model)
     if (!m_tracer || !m_selectedGraph)
         return;
     const double key = m_plot->xAxis->pixelToCoord(x);
-    m_tracer->setGraph(m_selectedGraph);
-    m_tracer->setGraphKey(key);
-    // An emptied series marks nothing: the tracer would keep a stale position.
-    const bool marked = !m_selectedGraph->data()->isEmpty();
-    if (marked)
-        m_tracer->updatePosition();
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
-    if (m_tracerText)
-        m_tracerText->setText(marked ? readOut(model) : QString());
-}
-
-QString TimeChart::readOut(const DataModel *model) const
-{
-    const QSharedPointer<QCPGraphDataContainer> points = m_selectedGraph->data();
-    const double key = m_tracer->position->key();
-    const double value = m_tracer->position->value();
-    auto it = points->findBegin(key, false);
-    // Several readings may share one millisecond: prefer the one the tracer sits on.
-    for (auto same = it; same != points->constEnd() && same->key == key; ++same) {
-        if (same->value == value || (std::isnan(same->value) && std::isnan(value))) {
-            it = same;
-            break;
+    bool marked = false;
+    int row = -1;
+    if (m_series && m_selectedGraph == graph()) {
+        // The graph may hold only a few points per pixel column: the series names the
+        // exact point and the row it came from.
+        const PointSeries &points = m_series->points();
+        const qint64 index = points.nearest(key);
+        m_tracer->setGraph(nullptr);
+        m_tracer->position->setType(QCPItemPosition::ptPlotCoords);
+        m_tracer->position->setAxes(m_selectedGraph->keyAxis(), m_selectedGraph->valueAxis());
+        marked = index >= 0;
+        if (marked) {
+            m_tracer->position->setCoords(points.key(index), points.value(index));
+            row = m_series->model() == model ? m_series->rowAt(index) : int(index);
+        }
+    } else {
+        m_tracer->setGraph(m_selectedGraph);
+        m_tracer->setGraphKey(key);
+        // An emptied series marks nothing: the tracer would keep a stale position.
+        marked = !m_selectedGraph->data()->isEmpty();
+        if (marked) {
+            m_tracer->updatePosition();
+            const QSharedPointer<QCPGraphDataContainer> data = m_selectedGraph->data();
+            const double at = m_tracer->position->key();
+            const double value = m_tracer->position->value();
+            auto it = data->findBegin(at, false);
+            // Several readings may share one millisecond: prefer the one the tracer sits on.
+            for (auto same = it; same != data->constEnd() && same->key == at; ++same) {
+                if (same->value == value || (std::isnan(same->value) && std::isnan(value))) {
+                    it = same;
+                    break;
+                }
+            }
+            row = int(it - data->constBegin());
         }
     }
-    const int index = int(it - points->constBegin());
-    // The points are in time order, the rows in arrival order: the series knows which
-    // row each point came from.
-    int row = index;
-    if (m_series && m_selectedGraph == graph() && m_series->model() == model)
-        row = m_series->rowAt(index);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    if (m_tracerText)
+        m_tracerText->setText(marked ? readOut(model, row) : QString());
+}
 
+QString TimeChart::readOut(const DataModel *model, int row) const
+{
     QString valueText;
     if (model && row >= 0 && row < model->rowCount())
         valueText = model->getMainValue(row).toString();
 
     return QStringLiteral("[%1] %2:%3")
-        .arg(QCPAxisTickerDateTime::keyToDateTime(key).toString(
-                 QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        .arg(QCPAxisTickerDateTime::keyToDateTime(m_tracer->position->key())
+                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
              m_selectedGraph->name(), valueText);
+}
+
+void TimeChart::drawSeries()
+{
+    QCPGraph *graph = this->graph();
+    if (!graph)
+        return;
+    // Up to this many the graph holds every point, whatever the range: cheap to draw, and
+    // the library's own fitting and selection see them all.
+    constexpr qint64 AllPointsUpTo = 4096;
+
+    Drawn now;
+    now.series = m_series;
+    now.count = m_series ? m_series->points().size() : 0;
+    if (now.count > 0) {
+        now.firstKey = m_series->points().key(0);
+        now.lastKey = m_series->points().key(now.count - 1);
+    }
+    if (now.count > AllPointsUpTo) {
+        const QCPRange range = m_plot->xAxis->range();
+        now.lower = range.lower;
+        now.upper = range.upper;
+        now.pixels = std::max(1, m_plot->axisRect()->width());
+    }
+    if (now == m_drawn)
+        return;
+    const Drawn before = m_drawn;
+    m_drawn = now;
+
+    const PointSeries *series = m_series ? &m_series->points() : nullptr;
+    if (series && now.count <= AllPointsUpTo && before.series == now.series &&
+        before.count > 0 && before.count < now.count && before.firstKey == now.firstKey &&
+        series->key(before.count - 1) == before.lastKey && series->runCount() == 1) {
+        // New readings in time order after all the graph holds: appended, not refilled.
+        for (qint64 i = before.count; i < now.count; ++i) {
+            const double value = series->value(i);
+            graph->data()->add(QCPGraphData(
+                series->key(i), std::isfinite(value) ? value : std::nan("")));
+        }
+        return;
+    }
+    if (now.count == 0) {
+        graph->data()->clear();
+        return;
+    }
+    const PointSeries &points = m_series->points();
+    QVector<QCPGraphData> drawn;
+    if (now.count <= AllPointsUpTo) {
+        double lower = 0, upper = 0;
+        points.keyRange(lower, upper);
+        points.plotPoints(lower, upper, int(now.count), drawn);
+    } else {
+        points.plotPoints(now.lower, now.upper, now.pixels, drawn);
+    }
+    graph->data()->set(drawn, true);
 }

@@ -60,10 +60,31 @@ public:
     void moveTracer(int x, const DataModel *model);
 
 private:
-    QString readOut(const DataModel *model) const;
+    // Graph 0 gets the series' points to draw for the time axis's range: all of them
+    // while they are few, else a few per pixel column. Cheap when nothing changed.
+    void drawSeries();
+    QString readOut(const DataModel *model, int row) const;
 
     QCustomPlot *m_plot;
     ChartSeries *m_series = nullptr;
+    // What graph 0 was last given, to skip a redundant refill at every replot.
+    struct Drawn
+    {
+        const ChartSeries *series = nullptr;
+        qint64 count = -1;
+        // A series emptied and refilled to the same count differs in these.
+        double firstKey = 0;
+        double lastKey = 0;
+        double lower = 0;
+        double upper = 0;
+        int pixels = 0;
+        bool operator==(const Drawn &o) const
+        {
+            return series == o.series && count == o.count && firstKey == o.firstKey &&
+                   lastKey == o.lastKey && lower == o.lower && upper == o.upper &&
+                   pixels == o.pixels;
+        }
+    } m_drawn;
     double m_visiblePoints = 100.0;
     QCPGraph *m_selectedGraph = nullptr;
     QCPItemTracer *m_tracer = nullptr;

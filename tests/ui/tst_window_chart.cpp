@@ -93,6 +93,7 @@ private slots:
     void tracerAfterClockStepsBack();
     void nonFiniteIsGap_data();
     void nonFiniteIsGap();
+    void longSeriesDrawsFewPointsReadsExactRecord();
 
 private:
     // Shown, so that the chart has a layout and pixels map to coordinates.
@@ -628,6 +629,59 @@ void TestWindowChart::nonFiniteIsGap()
     w.pages()->setCurrentIndex(stored ? 0 : 1);
     w.pages()->setCurrentIndex(stored ? 1 : 0);
     QVERIFY(std::isnan(w.values().at(1)));
+}
+
+// Past a few thousand readings the graph gets only a few points per pixel column; the axes,
+// the extremes on screen and the tracer's record stay those of every reading.
+void TestWindowChart::longSeriesDrawsFewPointsReadsExactRecord()
+{
+    Window w;
+    show(w);
+    RecordFactory make;
+    QList<QSharedPointer<DMMDataIR>> records;
+    QList<double> keys;
+    const int count = 6000;
+    for (int i = 0; i < count; ++i) {
+        const double v = i == 3001 ? 5000 : (i == 4500 ? 1 : 100 + i % 37);
+        auto r = make.ir(v);
+        w.live(r);
+        records << r;
+        keys << QCPAxisTickerDateTime::dateTimeToKey(r->dateTime);
+    }
+    QCustomPlot *plot = w.plot();
+    QVERIFY2(sameRange(plot->xAxis->range(), QCPRange(keys.at(count - 100), keys.last())),
+             qPrintable(text(plot->xAxis->range())));
+    QVERIFY2(sameRange(plot->yAxis->range(), widened(1, 5000)),
+             qPrintable(text(plot->yAxis->range())));
+    QVERIFY2(w.points() <= 102, qPrintable(QString::number(w.points())));
+
+    plot->xAxis->setRange(keys.first(), keys.last());
+    plot->replot();
+    const int width = plot->axisRect()->width();
+    QVERIFY2(w.points() <= 4 * width + 2, qPrintable(QString::number(w.points())));
+    const QList<double> drawn = w.values();
+    QVERIFY(drawn.contains(5000.0));
+    QVERIFY(drawn.contains(1.0));
+
+    click(plot, QPoint(qRound(plot->xAxis->coordToPixel(keys.at(3001))),
+                       qRound(plot->yAxis->coordToPixel(5000))));
+    QVERIFY(w.graph()->selected());
+    auto *readOut = qobject_cast<QCPItemText *>(plot->item(1));
+    QVERIFY(readOut);
+    const QRect rect = plot->axisRect()->rect();
+    for (int k = 1; k < 12; ++k) {
+        const int x = rect.left() + rect.width() * k / 12;
+        sendMouse(plot, QEvent::MouseMove, QPoint(x, rect.center().y()), Qt::NoButton,
+                  Qt::NoButton);
+        // Keys are a second apart: the nearest reading, half way going to the later one.
+        const double key = plot->xAxis->pixelToCoord(x);
+        const int index = qBound(0, int(std::floor(key - keys.first() + 0.5)), count - 1);
+        const QSharedPointer<DMMDataIR> record = records.at(index);
+        QCOMPARE(readOut->text(),
+                 QStringLiteral("[%1] IR:%2 MΩ")
+                     .arg(record->dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                     .arg(record->res.value, 0, 'f', 2));
+    }
 }
 
 QTEST_MAIN(TestWindowChart)
