@@ -304,7 +304,10 @@ void TimeChart::drawSeries()
         const QCPRange range = m_plot->xAxis->range();
         now.lower = range.lower;
         now.upper = range.upper;
-        now.pixels = std::max(1, m_plot->axisRect()->width());
+        // Device pixels: on a high-density screen a column per logical pixel would show
+        // its zigzag.
+        now.pixels = std::max(
+            1, int(std::ceil(m_plot->axisRect()->width() * m_plot->bufferDevicePixelRatio())));
     }
     if (now == m_drawn)
         return;
