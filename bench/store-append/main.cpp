@@ -108,10 +108,22 @@ int main(int argc, char *argv[])
     store.flush();
     const qint64 emptySize = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
     const Result stored = feed(&store, seconds, perSecond);
+    const qint64 session = store.currentSession();
     QElapsedTimer closing;
     closing.start();
     store.close();
     const qint64 closeMs = closing.elapsed();
+
+    // Reading back, as the sessions dialog and export do: the list, then every frame.
+    SessionStore reader;
+    reader.open(path);
+    QElapsedTimer reading;
+    reading.start();
+    const int listed = reader.sessions().size();
+    const qint64 listMs = reading.restart();
+    const qint64 readBack = reader.frames(session).size();
+    const qint64 framesMs = reading.elapsed();
+    reader.close();
     const qint64 size = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
 
     const double bareCores = bare.cpu / bare.wall;
@@ -121,6 +133,8 @@ int main(int argc, char *argv[])
                 "(a tick is %d ms), %lld at the end; close %lld ms\n",
                 stored.frames, stored.wall, storeCores, stored.mostWaiting, SessionStore::FlushIntervalMs,
                 stored.waitingAtEnd, closeMs);
+    std::printf("read back: %d session listed in %lld ms, its %lld frames in %lld ms\n", listed, listMs,
+                readBack, framesMs);
     std::printf("store: %d frames/s, %.3f of a core more (goal <= 0.05), at most %lld waiting, "
                 "%.1f bytes per frame on disk\n",
                 perSecond, storeCores - bareCores, stored.mostWaiting,

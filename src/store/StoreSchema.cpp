@@ -41,6 +41,20 @@ const char *const kStep1[] = {
     " PRIMARY KEY (session_id, lost_ms)) WITHOUT ROWID",
 };
 
+// Version 3: what the session list shows, kept up to date with every transaction, so the
+// list costs the same with a thousand frames or a hundred million.
+const char *const kStep2[] = {
+    "CREATE TABLE session_mode ("
+    " session_id INTEGER NOT NULL REFERENCES session(id) ON DELETE CASCADE,"
+    " mode INTEGER NOT NULL,"
+    " frames INTEGER NOT NULL,"
+    " rows INTEGER NOT NULL,"
+    " last_ms INTEGER NOT NULL,"
+    " PRIMARY KEY (session_id, mode)) WITHOUT ROWID",
+    "INSERT INTO session_mode (session_id, mode, frames, rows, last_ms)"
+    " SELECT session_id, mode, COUNT(*), SUM(is_row), MAX(received_ms) FROM frame GROUP BY session_id, mode",
+};
+
 template<size_t N>
 QStringList toList(const char *const (&statements)[N])
 {
@@ -54,7 +68,7 @@ QStringList toList(const char *const (&statements)[N])
 
 int StoreSchema::currentVersion()
 {
-    return 2;
+    return 3;
 }
 
 QStringList StoreSchema::steps(int from)
@@ -62,6 +76,7 @@ QStringList StoreSchema::steps(int from)
     switch (from) {
     case 0: return toList(kStep0);
     case 1: return toList(kStep1);
+    case 2: return toList(kStep2);
     default: return {};
     }
 }

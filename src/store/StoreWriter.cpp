@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -170,6 +171,13 @@ bool StoreWriter::writePending()
     if (batch.isEmpty() && marks.isEmpty())
         return !m_failing;
 
+    struct ModeTally
+    {
+        qint64 frames = 0;
+        qint64 rows = 0;
+        qint64 lastMs = 0;
+    };
+    QMap<QPair<qint64, int>, ModeTally> tally;
     QString error;
     bool ok = m_db.transaction();
     if (!ok)
@@ -189,20 +197,57 @@ bool StoreWriter::writePending()
             insert.bindValue(5, int(p.frame.row));
             insert.bindValue(6, p.frame.bytes);
             ok = insert.exec();
+            ModeTally &t = tally[qMakePair(p.session, p.frame.mode)];
+            t.frames += 1;
+            t.rows += p.frame.row ? 1 : 0;
+            t.lastMs = qMax(t.lastMs, p.frame.receivedMs);
         }
         if (!ok)
             error = sqlError(insert.lastError());
     }
     if (ok && !marks.isEmpty()) {
+        // A frame already written that became a row afterwards: counted once, however
+        // often it is marked.
+        QSqlQuery find(m_db);
         QSqlQuery update(m_db);
-        ok = update.prepare(QStringLiteral("UPDATE frame SET is_row = 1 WHERE session_id = ? AND seq = ?"));
+        ok = find.prepare(QStringLiteral("SELECT mode, received_ms FROM frame"
+                                         " WHERE session_id = ? AND seq = ? AND is_row = 0"))
+             && update.prepare(QStringLiteral("UPDATE frame SET is_row = 1 WHERE session_id = ? AND seq = ?"));
         for (int i = 0; ok && i < marks.size(); ++i) {
+            find.bindValue(0, marks.at(i).first);
+            find.bindValue(1, marks.at(i).second);
+            ok = find.exec();
+            if (!ok || !find.next())
+                continue;
+            const int mode = find.value(0).toInt();
+            const qint64 ms = find.value(1).toLongLong();
+            find.finish();
             update.bindValue(0, marks.at(i).first);
             update.bindValue(1, marks.at(i).second);
             ok = update.exec();
+            ModeTally &t = tally[qMakePair(marks.at(i).first, mode)];
+            t.rows += 1;
+            t.lastMs = qMax(t.lastMs, ms);
         }
         if (!ok)
-            error = sqlError(update.lastError());
+            error = sqlError(find.lastError().isValid() ? find.lastError() : update.lastError());
+    }
+    if (ok && !tally.isEmpty()) {
+        QSqlQuery sum(m_db);
+        ok = sum.prepare(QStringLiteral(
+            "INSERT INTO session_mode (session_id, mode, frames, rows, last_ms) VALUES (?, ?, ?, ?, ?)"
+            " ON CONFLICT (session_id, mode) DO UPDATE SET frames = frames + excluded.frames,"
+            " rows = rows + excluded.rows, last_ms = MAX(last_ms, excluded.last_ms)"));
+        for (auto it = tally.cbegin(); ok && it != tally.cend(); ++it) {
+            sum.bindValue(0, it.key().first);
+            sum.bindValue(1, it.key().second);
+            sum.bindValue(2, it.value().frames);
+            sum.bindValue(3, it.value().rows);
+            sum.bindValue(4, it.value().lastMs);
+            ok = sum.exec();
+        }
+        if (!ok)
+            error = sqlError(sum.lastError());
     }
     if (ok && !m_db.commit()) {
         ok = false;
@@ -339,8 +384,8 @@ QVector<SessionInfo> StoreWriter::sessions(qint64 onlyId, QString *error)
     const QString whereFrame = onlyId >= 0 ? QStringLiteral(" WHERE session_id = %1").arg(onlyId) : QString();
     QSqlQuery counts(m_db);
     counts.setForwardOnly(true);
-    if (counts.exec(QStringLiteral("SELECT session_id, mode, COUNT(*), SUM(is_row), MAX(received_ms)"
-                                   " FROM frame%1 GROUP BY session_id, mode").arg(whereFrame))) {
+    if (counts.exec(QStringLiteral("SELECT session_id, mode, frames, rows, last_ms FROM session_mode%1")
+                        .arg(whereFrame))) {
         while (counts.next()) {
             const int i = at.value(counts.value(0).toLongLong(), -1);
             if (i < 0)

@@ -120,6 +120,8 @@ private Q_SLOTS:
             }
             QVERIFY(store.flush());
             store.markRow(5);
+            QVERIFY(store.flush());
+            store.markRow(5);
             store.setNote(id, QStringLiteral("transformer T2, after repair"));
         } // closing ends the session and writes the rest
 
@@ -137,6 +139,8 @@ private Q_SLOTS:
         QCOMPARE(info.rowsPerMode.value(DMMData::dmIR), qint64(2));
         QCOMPARE(info.rowsPerMode.value(DMMData::dmTime), qint64(0));
         QCOMPARE(info.rowsPerMode.value(DMMData::dmRES), qint64(1));
+        // Marked after it was written, twice: one row.
+        QCOMPARE(info.rowsPerMode.value(DMMData::dmCOMP), qint64(1));
 
         const QVector<StoredFrame> back = store.frames(id);
         QCOMPARE(back.size(), frames.size());
@@ -279,11 +283,15 @@ private Q_SLOTS:
         QCOMPARE(old.note, QStringLiteral("old note"));
         QCOMPARE(store.frames(7).size(), 1);
         QCOMPARE(store.frames(7).constFirst().bytes, everyMode().constFirst());
+        QCOMPARE(old.frameCount, qint64(1));
+        QCOMPARE(old.rowsPerMode.value(DMMData::dmIR), qint64(1));
+        QCOMPARE(old.lastFrameMs, qint64(150));
         QVERIFY(store.continueSession(7));
         store.recordLinkLost(300);
         QCOMPARE(store.appendFrame(everyMode().at(1), 400), qint64(2));
         store.endSession();
         QCOMPARE(store.session(7).gaps.size(), 1);
+        QCOMPARE(store.session(7).frameCount, qint64(2));
         store.close();
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
