@@ -603,6 +603,10 @@ Do you want to open this file?</source>
         <source>Ctrl+R</source>
         <translation>Ctrl+R</translation>
     </message>
+    <message>
+        <source>Logarithmic value axis</source>
+        <translation>对数数值轴</translation>
+    </message>
 </context>
 <context>
     <name>ReportChartPainter</name>

@@ -4,9 +4,33 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <numeric>
+#include <cmath>
+#include <limits>
 
-ChartSeries::ChartSeries(DataModel *model) : m_model(model)
+namespace {
+
+bool aboveRange(const DMMData &record)
+{
+    switch (record.mode) {
+    case DMMData::dmIR:
+    case DMMData::dmTime:
+    case DMMData::dmCOMP:
+        return static_cast<const DMMDataIR &>(record).resOver;
+    case DMMData::dmCAP:
+        return static_cast<const DMMDataCAP &>(record).over;
+    case DMMData::dmRES:
+        return static_cast<const DMMDataRES &>(record).over;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ChartSeries::ChartSeries(DataModel *model)
+    : m_model(model), m_over(new QCPGraphDataContainer)
 {
     QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
                      [this](const QModelIndex &, int first, int last) { addRows(first, last); });
@@ -23,8 +47,36 @@ void ChartSeries::addRows(int first, int last)
         DMMData *record = m_model->recordAtRow(row);
         if (!record || !table.holds(record))
             continue;
-        add(QCPAxisTickerDateTime::dateTimeToKey(record->dateTime), table.plotValue(*record), row);
+        const double key = QCPAxisTickerDateTime::dateTimeToKey(record->dateTime);
+        if (startsNewTest(*record))
+            add(key, std::numeric_limits<double>::quiet_NaN(), row);
+        double value = table.plotValue(*record);
+        // "LO", "OL" and "----" are words, not readings: a gap.
+        if (const ValueBox *box = table.mainBox(*record)) {
+            const QString word = box->text.trimmed();
+            if (word == QLatin1String("LO") || word == QLatin1String("OL") || word == QLatin1String("----"))
+                value = std::numeric_limits<double>::quiet_NaN();
+        }
+        add(key, value, row);
+        if (aboveRange(*record) && std::isfinite(value))
+            m_over->add(QCPGraphData(key, value));
     }
+}
+
+bool ChartSeries::startsNewTest(const DMMData &record)
+{
+    if (record.mode != DMMData::dmIR && record.mode != DMMData::dmTime && record.mode != DMMData::dmPI
+        && record.mode != DMMData::dmDAR)
+        return false;
+    const int elapsed = record.mode == DMMData::dmIR
+        ? static_cast<const DMMDataIR &>(record).irTime
+        : static_cast<const DMMDataTime &>(record).testTime;
+    const int packedSeconds = (elapsed >> 8) * 60 + (elapsed & 0xFF);
+    const bool starts = record.testing && m_points.size() > 0
+        && (!m_lastTesting || packedSeconds < m_lastElapsed);
+    m_lastTesting = record.testing;
+    m_lastElapsed = packedSeconds;
+    return starts;
 }
 
 void ChartSeries::add(double key, double value, int row)
@@ -42,6 +94,9 @@ void ChartSeries::add(double key, double value, int row)
 void ChartSeries::clear()
 {
     m_points.clear();
+    m_over->clear();
+    m_lastTesting = false;
+    m_lastElapsed = 0;
     m_rows.clear();
     m_rows.shrink_to_fit();
 }

@@ -3,9 +3,16 @@
 #include "PlotValueRange.h"
 #include "PointSeries.h"
 
+#include <QSharedPointer>
+
 #include <vector>
 
+class DMMData;
 class DataModel;
+class QCPGraphData;
+template<class T>
+class QCPDataContainer;
+using QCPGraphDataContainer = QCPDataContainer<QCPGraphData>;
 
 // The chart points of one table model, kept ready as its rows arrive: showing a mode is
 // then a matter of handing the chart this series, whatever the number of rows. Follows
@@ -22,6 +29,8 @@ public:
     const PointSeries &points() const { return m_points; }
     // The values of every point, from the series' summary.
     PlotValueRange range() const;
+    // The readings above the range, drawn at their limit with a marker of their own.
+    QSharedPointer<QCPGraphDataContainer> overPoints() const { return m_over; }
 
     // The model row of the point that arrived index-th, or -1.
     int rowAt(qint64 index) const;
@@ -32,10 +41,15 @@ public:
 
 private:
     void addRows(int first, int last);
+    // Whether this record starts a test after another one: it is not joined to it.
+    bool startsNewTest(const DMMData &record);
 
     DataModel *m_model;
     PointSeries m_points;
     // The row of each point, kept only once a row went without a point; until then the
     // arrival index is the row.
     std::vector<int> m_rows;
+    QSharedPointer<QCPGraphDataContainer> m_over;
+    bool m_lastTesting = false;
+    int m_lastElapsed = 0;
 };

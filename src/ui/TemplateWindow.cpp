@@ -178,9 +178,20 @@ bool TemplateWindow::eventFilter(QObject *watched, QEvent *event)
         auto *menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->addAction(ui->actionSaveImage);
+        QAction *log = menu->addAction(tr("Logarithmic value axis"));
+        log->setCheckable(true);
+        log->setChecked(m_chart->logScale());
+        connect(log, &QAction::toggled, this, &TemplateWindow::setChartLogScale);
         menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TemplateWindow::setChartLogScale(bool on)
+{
+    m_chartLogScale = on;
+    m_chart->setLogScale(on);
+    saveSetting();
 }
 
 void TemplateWindow::timerEvent(QTimerEvent *event)
@@ -209,6 +220,8 @@ void TemplateWindow::loadSetting()
     m_samplePoints = values.samplePoints;
     m_sampleInterval = values.sampleInterval;
     m_recordAtTesttime = values.recordAtTesttime;
+    m_chartLogScale = values.chartLogScale;
+    m_chart->setLogScale(m_chartLogScale);
 }
 
 WindowSettings::Values TemplateWindow::settingsValues() const
@@ -218,6 +231,7 @@ WindowSettings::Values TemplateWindow::settingsValues() const
     values.samplePoints = m_samplePoints;
     values.sampleInterval = m_sampleInterval;
     values.recordAtTesttime = m_recordAtTesttime;
+    values.chartLogScale = m_chartLogScale;
     return values;
 }
 
@@ -281,7 +295,8 @@ void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
 {
     // The model's points are kept ready: no rebuild, whatever the number of rows.
     m_chart->showSeries(m_modelSet->seriesOf(model), DMMData::modeText(mode),
-                        model->getMainTitle());
+                        TimeChart::valueAxisLabel(mode, model->getMainTitle()),
+                        TimeChart::isResistanceMode(mode));
 }
 
 void TemplateWindow::bindModel(QTableView *view, DataModel *model)

@@ -87,6 +87,8 @@ private:
 
     void loadSetting();
     void saveSetting();
+    // From the chart's context menu; remembered at once.
+    void setChartLogScale(bool on);
     WindowSettings::Values settingsValues() const;
     // The stored-mode buttons and the mode each selects.
     QList<QPair<QPushButton *, DMMData::DataMode>> storedButtons() const;
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<ModelSet> m_modelSet;
     // The instrument last opened, named in the report.
     QString m_instrumentPath;
+    bool m_chartLogScale = false;
     std::unique_ptr<ReadingPanel> m_panel;
     TimeChart *m_chart = nullptr;
     WindowSettings m_settings;

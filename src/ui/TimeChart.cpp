@@ -78,12 +78,24 @@ void TimeChart::setUp()
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
         graph->setSelectable(QCP::stSingleData);
     }
+    // Readings above the range sit at the range's limit: an open triangle says so.
+    m_overGraph = plot->addGraph(plot->xAxis, plot->yAxis);
+    m_overGraph->setLineStyle(QCPGraph::lsNone);
+    m_overGraph->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssTriangle, QPen(QColor(0xc0, 0x39, 0x2b), 1.5), Qt::NoBrush, 9));
+    m_overGraph->setSelectable(QCP::stNone);
+    m_overGraph->removeFromLegend();
 }
 
-void TimeChart::showSeries(ChartSeries *series, const QString &name, const QString &valueLabel)
+void TimeChart::showSeries(ChartSeries *series, const QString &name, const QString &valueLabel,
+                           bool resistance)
 {
     QCPGraph *graph = this->graph();
     m_series = series;
+    m_resistance = resistance;
+    applyScale();
+    if (m_overGraph)
+        m_overGraph->setData(series ? series->overPoints() : QSharedPointer<QCPGraphDataContainer>::create());
     graph->setName(name);
     m_plot->yAxis->setLabel(valueLabel);
     if (QCPTextElement *element = title())
@@ -91,9 +103,60 @@ void TimeChart::showSeries(ChartSeries *series, const QString &name, const QStri
     fit();
 }
 
+void TimeChart::setLogScale(bool on)
+{
+    m_logScale = on;
+    applyScale();
+    fit();
+}
+
+void TimeChart::applyScale()
+{
+    QCPAxis *axis = m_plot->yAxis;
+    const bool log = valueAxisIsLog();
+    if ((axis->scaleType() == QCPAxis::stLogarithmic) == log)
+        return;
+    axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (log) {
+        axis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+        axis->setNumberFormat(QStringLiteral("gb"));
+    } else {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        axis->setNumberFormat(QStringLiteral("gbd"));
+    }
+}
+
+bool TimeChart::isResistanceMode(DMMData::DataMode mode)
+{
+    return mode == DMMData::dmIR || mode == DMMData::dmTime || mode == DMMData::dmCOMP
+        || mode == DMMData::dmRES;
+}
+
+QString TimeChart::valueAxisLabel(DMMData::DataMode mode, const QString &title)
+{
+    switch (mode) {
+    case DMMData::dmIR:
+    case DMMData::dmTime:
+    case DMMData::dmCOMP:
+        return title + QStringLiteral(" (MΩ)");
+    case DMMData::dmRES:
+        return title + QStringLiteral(" (Ω)");
+    case DMMData::dmCAP:
+        return title + QStringLiteral(" (μF)");
+    case DMMData::dmVOLT:
+        return title + QStringLiteral(" (V)");
+    case DMMData::dmPI:
+    case DMMData::dmDAR:
+        break;
+    }
+    return title;
+}
+
 void TimeChart::clear()
 {
     m_series = nullptr;
+    if (m_overGraph)
+        m_overGraph->setData(QSharedPointer<QCPGraphDataContainer>::create());
     fit();
 }
 
@@ -102,9 +165,14 @@ void TimeChart::fit()
     QCustomPlot *plot = m_plot;
     for (int i = 0; i < plot->graphCount(); ++i) {
         QCPGraph *graph = plot->graph(i);
+        // The markers share graph 0's axis and points.
+        if (graph == m_overGraph)
+            continue;
         if (i == 0) {
             // The series' range, kept point by point: no scan of a long series.
-            if (m_series)
+            if (m_series && valueAxisIsLog())
+                m_series->range().fitLogAxis(graph->valueAxis());
+            else if (m_series)
                 m_series->range().fitAxis(graph->valueAxis());
             continue;
         }
@@ -187,6 +255,8 @@ void TimeChart::selectionChanged()
     m_selectedGraph = nullptr;
     for (int i = 0; i < plot->graphCount(); ++i) {
         QCPGraph *graph = plot->graph(i);
+        if (graph == m_overGraph)
+            continue;
         const bool selected = graph->selected();
         if (QCPPlottableLegendItem *item = plot->legend->itemWithPlottable(graph))
             item->setSelected(selected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMMData.h"
 #include "PlotValueRange.h"
 
 #include <QList>
@@ -35,7 +36,19 @@ public:
 
     // Graph 0 shows this series (null: an empty one) under the mode's name; the value
     // axis is labelled with the main column's title. Then fits.
-    void showSeries(ChartSeries *series, const QString &name, const QString &valueLabel);
+    void showSeries(ChartSeries *series, const QString &name, const QString &valueLabel,
+                    bool resistance = false);
+
+    // The value axis is logarithmic for resistance series while this is on; resistance
+    // spans six decades, which a linear axis flattens into a line at zero.
+    void setLogScale(bool on);
+    bool logScale() const { return m_logScale; }
+    bool valueAxisIsLog() const { return m_logScale && m_resistance; }
+
+    // Modes whose chart value is a resistance.
+    static bool isResistanceMode(DMMData::DataMode mode);
+    // The main column's title with the unit the chart's numbers are in: "RES (MΩ)".
+    static QString valueAxisLabel(DMMData::DataMode mode, const QString &title);
     ChartSeries *series() const { return m_series; }
     // Empties the chart until the next showSeries; the series keeps its points.
     void clear();
@@ -64,6 +77,7 @@ private:
     // while they are few, else a few per pixel column. Cheap when nothing changed.
     void drawSeries();
     QString readOut(const DataModel *model, int row) const;
+    void applyScale();
 
     QCustomPlot *m_plot;
     ChartSeries *m_series = nullptr;
@@ -86,6 +100,9 @@ private:
         }
     } m_drawn;
     double m_visiblePoints = 100.0;
+    bool m_logScale = false;
+    QCPGraph *m_overGraph = nullptr;
+    bool m_resistance = false;
     QCPGraph *m_selectedGraph = nullptr;
     QCPItemTracer *m_tracer = nullptr;
     QCPItemText *m_tracerText = nullptr;

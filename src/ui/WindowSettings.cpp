@@ -63,6 +63,7 @@ WindowSettings::Values WindowSettings::load()
     values.samplePoints = readInt(settings, OptionKeys::SamplePoints, -1, 1, -1);
     values.sampleInterval = readInt(settings, OptionKeys::SampleInterval, 0, 0, 0);
     values.recordAtTesttime = readBool(settings, OptionKeys::RecordAtTesttime, false);
+    values.chartLogScale = readBool(settings, OptionKeys::ChartLogScale, false);
     return values;
 }
 
@@ -76,6 +77,7 @@ void WindowSettings::save(const Values &values)
     settings.setValue(key(OptionKeys::SamplePoints), values.samplePoints);
     settings.setValue(key(OptionKeys::SampleInterval), values.sampleInterval);
     settings.setValue(key(OptionKeys::RecordAtTesttime), values.recordAtTesttime);
+    settings.setValue(key(OptionKeys::ChartLogScale), values.chartLogScale);
 }
 
 bool WindowSettings::runDialog(Values *values)

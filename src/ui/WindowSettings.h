@@ -20,6 +20,7 @@ public:
         int samplePoints = -1;
         int sampleInterval = 0;
         bool recordAtTesttime = false;
+        bool chartLogScale = false;
     };
 
     explicit WindowSettings(QString fileName);

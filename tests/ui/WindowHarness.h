@@ -189,6 +189,7 @@ struct WindowSettings
     int samplePoints = -1;
     int sampleInterval = 0;
     bool recordAtTesttime = false;
+    bool chartLogScale = false;
 };
 
 // The window in a scratch working directory, with the settings the test asks for.
@@ -206,6 +207,7 @@ public:
             ini.setValue(QString::fromLatin1(OptionKeys::SampleInterval), settings.sampleInterval);
             ini.setValue(QString::fromLatin1(OptionKeys::RecordAtTesttime),
                          settings.recordAtTesttime);
+            ini.setValue(QString::fromLatin1(OptionKeys::ChartLogScale), settings.chartLogScale);
         }
         window = std::make_unique<TemplateWindow>();
         window->resize(1200, 760);

@@ -386,12 +386,13 @@ void TestSettings::closeWritesAllKeys()
     QVERIFY(timerIntervals(&window).isEmpty());
 
     QSettings settings(QString::fromLatin1(OptionKeys::FileName), QSettings::IniFormat);
-    QCOMPARE(settings.allKeys().size(), 5);
+    QCOMPARE(settings.allKeys().size(), 6);
     QVERIFY(!settings.value("geometry").toByteArray().isEmpty());
     QCOMPARE(settings.value("Language").toString(), QStringLiteral("0"));
     QCOMPARE(settings.value("SamplePoints").toString(), QStringLiteral("-1"));
     QCOMPARE(settings.value("SampleInterval").toString(), QStringLiteral("200"));
     QCOMPARE(settings.value("RecordAtTesttime").toString(), QStringLiteral("false"));
+    QCOMPARE(settings.value("ChartLogScale").toString(), QStringLiteral("false"));
 }
 
 void TestSettings::geometryRoundTrip()

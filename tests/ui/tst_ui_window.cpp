@@ -458,7 +458,7 @@ void TestWindow::contextMenu_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("entries"); // empty: no menu from the window
-    QTest::newRow("chart") << "plot1" << QStringList{"Save"};
+    QTest::newRow("chart") << "plot1" << QStringList{"Save", "Logarithmic value axis"};
     QTest::newRow("live table") << "tv1" << QStringList();
     QTest::newRow("reading panel") << "lcd" << QStringList();
 }

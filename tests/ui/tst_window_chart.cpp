@@ -94,6 +94,10 @@ private slots:
     void nonFiniteIsGap_data();
     void nonFiniteIsGap();
     void longSeriesDrawsFewPointsReadsExactRecord();
+    void logScaleForResistance();
+    void logScaleFromContextMenu();
+    void testsAreNotJoined_data();
+    void testsAreNotJoined();
 
 private:
     // Shown, so that the chart has a layout and pixels map to coordinates.
@@ -682,6 +686,95 @@ void TestWindowChart::longSeriesDrawsFewPointsReadsExactRecord()
                      .arg(record->dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                      .arg(record->res.value, 0, 'f', 2));
     }
+}
+
+// Resistance spans decades: on a logarithmic axis every reading has room; other modes stay linear.
+void TestWindowChart::logScaleForResistance()
+{
+    Window::Settings settings;
+    settings.chartLogScale = true;
+    Window w(settings);
+    RecordFactory make;
+    for (double megohms : {10.0, 1000.0, 100000.0})
+        w.live(make.ir(megohms));
+    QCPAxis *y = w.plot()->yAxis;
+    QCOMPARE(y->scaleType(), QCPAxis::stLogarithmic);
+    QCOMPARE(y->label(), QStringLiteral("RES (MΩ)"));
+    QVERIFY2(y->range().lower > 0.0 && y->range().lower < 10.0, qPrintable(text(y->range())));
+    QVERIFY(y->range().upper > 100000.0);
+
+    w.live(make.volt(230));
+    QCOMPARE(y->scaleType(), QCPAxis::stLinear);
+    QCOMPARE(y->label(), QStringLiteral("VOLT (V)"));
+}
+
+void TestWindowChart::logScaleFromContextMenu()
+{
+    Window w;
+    show(w);
+    RecordFactory make;
+    w.live(make.ir(50));
+    QCOMPARE(w.plot()->yAxis->scaleType(), QCPAxis::stLinear);
+
+    // Tick the entry inside the menu's own loop.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions()) {
+                if (action->isCheckable())
+                    action->trigger();
+            }
+            menu->close();
+        }
+    });
+    poll.start();
+    const QPoint local = w.plot()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, w.plot()->mapToGlobal(local));
+    QApplication::sendEvent(w.plot(), &event);
+    poll.stop();
+
+    QCOMPARE(w.plot()->yAxis->scaleType(), QCPAxis::stLogarithmic);
+    QSettings ini(QString::fromLatin1(OptionKeys::FileName), QSettings::IniFormat);
+    QCOMPARE(ini.value(QString::fromLatin1(OptionKeys::ChartLogScale)).toString(), QStringLiteral("true"));
+}
+
+void TestWindowChart::testsAreNotJoined_data()
+{
+    // Readings as "seconds:testing:megohms", ">" before the value for above range; the
+    // chart's values with "gap" for a break in the line.
+    QTest::addColumn<QString>("readings");
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<int>("markers");
+
+    QTest::newRow("one test") << "1:1:10 2:1:20 3:1:30" << "10 20 30" << 0;
+    QTest::newRow("idle, then a new test") << "1:1:10 2:1:20 2:0:20 1:1:5" << "10 20 20 gap 5" << 0;
+    QTest::newRow("time goes back") << "1:1:10 60:1:20 1:1:5 2:1:6" << "10 20 gap 5 6" << 0;
+    QTest::newRow("above range at its limit") << "1:1:10 2:1:>10000000 3:1:>10000000"
+                                              << "10 10000000 10000000" << 2;
+}
+
+void TestWindowChart::testsAreNotJoined()
+{
+    QFETCH(QString, readings);
+    QFETCH(QString, chart);
+    QFETCH(int, markers);
+    Window w;
+    RecordFactory make;
+    for (const QString &item : readings.split(QLatin1Char(' '))) {
+        const QStringList f = item.split(QLatin1Char(':'));
+        QString value = f[2];
+        const bool over = value.startsWith(QLatin1Char('>'));
+        auto r = make.ir(value.remove(QLatin1Char('>')).toDouble(), f[1] == QLatin1String("1"));
+        r->irTime = quint16(((f[0].toInt() / 60) << 8) | (f[0].toInt() % 60));
+        r->resOver = over;
+        w.live(r);
+    }
+    QStringList got;
+    for (double v : w.values())
+        got << (std::isnan(v) ? QStringLiteral("gap") : QString::number(v, 'g', 10));
+    QCOMPARE(got.join(QLatin1Char(' ')), chart);
+    QCOMPARE(w.plot()->graph(1)->data()->size(), markers);
 }
 
 QTEST_MAIN(TestWindowChart)

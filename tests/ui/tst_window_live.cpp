@@ -1,5 +1,7 @@
 #include "WindowHarness.h"
 
+#include <cmath>
+
 #include "VirtualInstrument.h"
 
 #include <QScrollBar>
@@ -259,6 +261,7 @@ void TestWindowLive::liveTableFollowsMode()
     QCOMPARE(w.values(), (QList<double>{2.5, 3.5}));
     QCOMPARE(w.chartTitle(), QStringLiteral("PI"));
     QCOMPARE(w.graph()->name(), QStringLiteral("PI"));
+    // A ratio has no unit.
     QCOMPARE(w.plot()->yAxis->label(), w.liveModel()->getMainTitle());
 
     // Back to IR: the earlier rows are still there and the chart is rebuilt from them.
@@ -266,7 +269,7 @@ void TestWindowLive::liveTableFollowsMode()
     QCOMPARE(w.liveModel(), irModel);
     QCOMPARE(w.liveRows(), 4);
     QCOMPARE(w.values(), (QList<double>{100, 101, 102, 200}));
-    QCOMPARE(w.plot()->yAxis->label(), QStringLiteral("RES"));
+    QCOMPARE(w.plot()->yAxis->label(), QStringLiteral("RES (MΩ)"));
 }
 
 void TestWindowLive::storedModeButtons_data()
@@ -306,7 +309,7 @@ void TestWindowLive::storedModeButtons()
     QVERIFY(target->isChecked());
     QCOMPARE(w.chartTitle(), title);
     QCOMPARE(w.points(), points);
-    QCOMPARE(w.storedModel()->getMainTitle(), w.plot()->yAxis->label());
+    QVERIFY(w.plot()->yAxis->label().startsWith(w.storedModel()->getMainTitle()));
     if (button != QLatin1String("btnStoredIR"))
         QCOMPARE(w.storedRows(), points);
 }
@@ -410,7 +413,7 @@ void TestWindowLive::storedRecordBringsStoredPage()
     QCOMPARE(w.storedRows(), 1);
     QCOMPARE(w.points(), 1);
     QCOMPARE(w.chartTitle(), DMMData::modeText(DMMData::DataMode(mode)));
-    QCOMPARE(w.plot()->yAxis->label(), w.storedModel()->getMainTitle());
+    QVERIFY(w.plot()->yAxis->label().startsWith(w.storedModel()->getMainTitle()));
     // Stored records never reach the panel; the live rows stay.
     QCOMPARE(w.label("lcdMain"), panelBefore);
     w.pages()->setCurrentIndex(0);
@@ -536,7 +539,7 @@ void TestWindowLive::scenarioPerMode_data()
         << "VOLT" << QList<double>{230, -12} << "VOLT" << "-12 V" << false << "DC" << "" << ""
         << " ";
     QTest::newRow("RES") << "live RES res=0.5 testing=1\nlive RES res=0 status=OL over=1 testing=1\n"
-        << "RES" << QList<double>{0.5, 0} << "RES" << "OL Ω" << true << "" << "" << "" << ">";
+        << "RES" << QList<double>{0.5, qQNaN()} << "RES" << "OL Ω" << true << "" << "" << "" << ">";
 }
 
 void TestWindowLive::scenarioPerMode()
@@ -559,7 +562,11 @@ void TestWindowLive::scenarioPerMode()
     start(w);
     QTRY_COMPARE_WITH_TIMEOUT(w.liveRows(), points.size(), Patience);
     QCOMPARE(w.chartTitle(), mode);
-    QCOMPARE(w.values(), points);
+    // "OL" is a word, not a reading: a gap (NaN) in the chart.
+    const QList<double> values = w.values();
+    QCOMPARE(values.size(), points.size());
+    for (int i = 0; i < points.size(); ++i)
+        QVERIFY2(std::isnan(points[i]) ? std::isnan(values[i]) : values[i] == points[i], qPrintable(QString::number(i)));
     QCOMPARE(w.label("lcdTop1"), top);
     QCOMPARE(w.label("lcdMain"), main);
     QCOMPARE(w.style("lcdTesting"),
@@ -686,7 +693,8 @@ void TestWindowLive::pauseKeepsPanelLive()
     QVERIFY(w.action("actionPause")->isChecked());
     const int rows = w.liveRows();
     const int points = w.points();
-    QCOMPARE(points, rows);
+    // Each repetition starts a new test, which the chart does not join to the last: a gap.
+    QVERIFY(points >= rows);
 
     QSignalSpy readings(w.dmm(), &MyDMM::updateLiveData);
     QTRY_VERIFY_WITH_TIMEOUT(readings.count() >= 6, Patience);
@@ -700,7 +708,8 @@ void TestWindowLive::pauseKeepsPanelLive()
 
     w.action("actionPause")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w.liveRows() > rows, Patience);
-    QCOMPARE(w.points(), w.liveRows());
+    QVERIFY(w.points() > points);
+    QVERIFY(w.points() >= w.liveRows());
 }
 
 void TestWindowLive::storedDumpPerMode_data()
