@@ -972,4 +972,91 @@ Do you want to open this file?</source>
         <translation>无法写入报告：%1</translation>
     </message>
 </context>
+<context>
+    <name>ReportCommand</name>
+    <message>
+        <source>Writes the insulation test report of a session: R(t), DAR, PI, the reading corrected to 40 °C and the verdict, as PDF and/or JSON.</source>
+        <translation>生成一个会话的绝缘测试报告：R(t)、DAR、PI、校正到 40 °C 的读数和结论，输出为 PDF 和/或 JSON。</translation>
+    </message>
+    <message>
+        <source>A session number, or last.</source>
+        <translation>会话编号，或 last。</translation>
+    </message>
+    <message>
+        <source>The test to report, from 1 (default: the PDF shows the last test, the JSON every test).</source>
+        <translation>要报告的测试，从 1 开始（默认：PDF 显示最后一次测试，JSON 包含所有测试）。</translation>
+    </message>
+    <message>
+        <source>The PDF file to write.</source>
+        <translation>要写入的 PDF 文件。</translation>
+    </message>
+    <message>
+        <source>Writes the figures as JSON to standard output.</source>
+        <translation>将数值以 JSON 写到标准输出。</translation>
+    </message>
+    <message>
+        <source>Winding temperature in °C; without it nothing is corrected to 40 °C.</source>
+        <translation>绕组温度（°C）；不给出时不校正到 40 °C。</translation>
+    </message>
+    <message>
+        <source>Thermal class A, B, F or H (default F).</source>
+        <translation>耐热等级 A、B、F 或 H（默认 F）。</translation>
+    </message>
+    <message>
+        <source>form, random or pre1970 (default form).</source>
+        <translation>form、random 或 pre1970（默认 form）。</translation>
+    </message>
+    <message>
+        <source>Rated voltage of the machine in kV.</source>
+        <translation>电机的额定电压（kV）。</translation>
+    </message>
+    <message>
+        <source>The machine tested.</source>
+        <translation>被测设备。</translation>
+    </message>
+    <message>
+        <source>Who tested it.</source>
+        <translation>测试人员。</translation>
+    </message>
+    <message>
+        <source>report needs one session: a number or last.</source>
+        <translation>report 需要一个会话：编号或 last。</translation>
+    </message>
+    <message>
+        <source>report needs --output FILE.pdf, --json or both.</source>
+        <translation>report 需要 --output FILE.pdf、--json 或两者。</translation>
+    </message>
+    <message>
+        <source>--temperature is a number of °C between -50 and 250.</source>
+        <translation>--temperature 是 -50 到 250 之间的摄氏度数。</translation>
+    </message>
+    <message>
+        <source>--rated-kv is a positive number of kV.</source>
+        <translation>--rated-kv 是一个正的 kV 数。</translation>
+    </message>
+    <message>
+        <source>--class is A, B, F or H.</source>
+        <translation>--class 是 A、B、F 或 H。</translation>
+    </message>
+    <message>
+        <source>--winding is form, random or pre1970.</source>
+        <translation>--winding 是 form、random 或 pre1970。</translation>
+    </message>
+    <message>
+        <source>--test is a test number from 1.</source>
+        <translation>--test 是从 1 开始的测试编号。</translation>
+    </message>
+    <message>
+        <source>Session %1 holds no IR, Time, PI or DAR test.</source>
+        <translation>会话 %1 中没有 IR、Time、PI 或 DAR 测试。</translation>
+    </message>
+    <message>
+        <source>Session %1 holds %2 tests; there is no test %3.</source>
+        <translation>会话 %1 中有 %2 次测试；没有第 %3 次测试。</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
 </TS>

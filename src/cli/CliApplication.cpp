@@ -6,6 +6,7 @@
 #include "ExportCommand.h"
 #include "RecordCommand.h"
 #include "ReplayCommand.h"
+#include "ReportCommand.h"
 #include "SessionsCommand.h"
 
 CliApplication::CliApplication()
@@ -16,6 +17,7 @@ CliApplication::CliApplication()
     add(std::make_unique<ExportCommand>());
     add(std::make_unique<ReplayCommand>());
     add(std::make_unique<CaptureScenarioCommand>());
+    add(std::make_unique<ReportCommand>());
 }
 
 CliApplication::~CliApplication() = default;

@@ -3,7 +3,7 @@
 #include "CliApplication.h"
 #include "Startup.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTranslator>
 
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT
@@ -55,7 +55,11 @@ void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The report draws its PDF with Qt's painter, which needs the GUI application; a
+    // command-line tool never shows a window, so no display is needed either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     if (qEnvironmentVariableIsEmpty("ORVANTA_CLI_DEBUG"))
