@@ -331,10 +331,25 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
     </message>
 </context>
 <context>
+    <name>StoreSchema</name>
+    <message>
+        <source>the store was written by a newer program (layout %1, this one knows %2)</source>
+        <translation>存储库由更新版本的程序写入（结构 %1，本程序只认识 %2）</translation>
+    </message>
+</context>
+<context>
     <name>StoreWriter</name>
     <message>
         <source>There is no session %1.</source>
         <translation>没有会话 %1。</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be created</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>the store cannot keep a write-ahead log</source>
+        <translation>存储库无法使用预写日志</translation>
     </message>
 </context>
 <context>

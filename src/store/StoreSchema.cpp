@@ -1,5 +1,6 @@
 #include "StoreSchema.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -97,7 +98,8 @@ bool StoreSchema::migrate(QSqlDatabase &db, QString *error)
         return false;
     }
     if (found > currentVersion()) {
-        *error = QStringLiteral("the store was written by a newer program (layout %1, this one knows %2)")
+        *error = QCoreApplication::translate("StoreSchema",
+                                             "the store was written by a newer program (layout %1, this one knows %2)")
                      .arg(found)
                      .arg(currentVersion());
         return false;

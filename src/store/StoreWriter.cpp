@@ -87,7 +87,7 @@ bool StoreWriter::open(const QString &path, qint64 sizeLimit, int flushIntervalM
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        *error = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+        *error = tr("the folder %1 cannot be created").arg(info.absolutePath());
         return false;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -105,7 +105,7 @@ bool StoreWriter::open(const QString &path, qint64 sizeLimit, int flushIntervalM
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
         || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         *error = q.lastError().isValid() ? sqlError(q.lastError())
-                                         : QStringLiteral("the store cannot keep a write-ahead log");
+                                         : tr("the store cannot keep a write-ahead log");
         shutdown();
         return false;
     }

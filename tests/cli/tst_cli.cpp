@@ -377,6 +377,22 @@ private Q_SLOTS:
         QVERIFY(!QDir(path("no-such-dir")).exists());
     }
 
+    // A store that cannot be opened costs the recording nothing: a warning, then the lines.
+    void recordsWithoutAStore()
+    {
+        const QString blocked = path(QStringLiteral("a-file"));
+        QFile f(blocked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const Run r = cli({QStringLiteral("--scenario"), QStringLiteral("memory-dump.scn"), QStringLiteral("--database"),
+                           blocked + QStringLiteral("/store.sqlite"), QStringLiteral("record"), QStringLiteral("--samples"),
+                           QStringLiteral("3")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(lines(r.out).size(), 3);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.contains("store"));
+    }
+
     void missingStore()
     {
         const Run r = cli({QStringLiteral("--database"), path(QStringLiteral("none.sqlite")), QStringLiteral("sessions")});
