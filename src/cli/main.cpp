@@ -3,7 +3,13 @@
 #include "CliApplication.h"
 #include "Startup.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+
+#include <memory>
+
+#include <unistd.h>
 #include <QTranslator>
 
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT
@@ -53,13 +59,45 @@ void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 } // namespace
 
+namespace {
+
+// The command word: the first argument that is neither an option nor an option's value.
+bool commandIs(int argc, char *argv[], const char *name)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--database" || arg == "--scenario" || arg == "--instruments") {
+            ++i;
+            continue;
+        }
+        if (!arg.startsWith('-'))
+            return arg == name;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // The report draws its PDF with Qt's painter, which needs the GUI application; a
-    // command-line tool never shows a window, so no display is needed either.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The report draws its PDF with Qt's painter, which needs the GUI application (on the
+    // offscreen platform: no display); the other commands stay as quiet as before.
+    std::unique_ptr<QCoreApplication> application;
+    if (commandIs(argc, argv, "report")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a session (cron, ssh) the platform asks for a private runtime folder.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString dir = QDir::temp().filePath(QStringLiteral("orvanta-runtime-%1").arg(getuid()));
+            QDir().mkpath(dir);
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     if (qEnvironmentVariableIsEmpty("ORVANTA_CLI_DEBUG"))
