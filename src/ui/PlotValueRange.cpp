@@ -2,7 +2,6 @@
 
 #include <qcustomplot.h>
 
-#include <algorithm>
 #include <cmath>
 
 void PlotValueRange::reset()
@@ -10,8 +9,6 @@ void PlotValueRange::reset()
     m_found = false;
     m_lower = 0.0;
     m_upper = 0.0;
-    m_foundPositive = false;
-    m_lowestPositive = 0.0;
 }
 
 void PlotValueRange::add(double value)
@@ -19,10 +16,6 @@ void PlotValueRange::add(double value)
     // Infinities too: one of them would hold the range open for good.
     if (!std::isfinite(value))
         return;
-    if (value > 0.0 && (!m_foundPositive || value < m_lowestPositive)) {
-        m_lowestPositive = value;
-        m_foundPositive = true;
-    }
     if (!m_found) {
         m_lower = m_upper = value;
         m_found = true;
@@ -49,12 +42,4 @@ void PlotValueRange::fitAxis(QCPAxis *axis) const
     axis->setRange(range);
     if (m_upper > m_lower)
         axis->scaleRange(1.1);
-}
-
-void PlotValueRange::fitLogAxis(QCPAxis *axis) const
-{
-    if (!m_foundPositive)
-        return;
-    const double margin = std::sqrt(10.0);
-    axis->setRange(m_lowestPositive / margin, std::max(m_upper, m_lowestPositive) * margin);
 }

@@ -22,14 +22,9 @@ public:
     // that of the library's rescaleValueAxis(false, false) + scaleRange(1.1), and of
     // QCPAxis::rescale(false), for an axis that carries only this series.
     void fitAxis(QCPAxis *axis) const;
-    // The same for a logarithmic axis: the positive values only, half a decade of room
-    // either side; with no positive value the axis is left alone.
-    void fitLogAxis(QCPAxis *axis) const;
 
 private:
     bool m_found = false;
-    bool m_foundPositive = false;
-    double m_lowestPositive = 0.0;
     double m_lower = 0.0;
     double m_upper = 0.0;
 };

@@ -170,9 +170,8 @@ void TimeChart::fit()
             continue;
         if (i == 0) {
             // The series' range, kept point by point: no scan of a long series.
-            if (m_series && valueAxisIsLog())
-                m_series->range().fitLogAxis(graph->valueAxis());
-            else if (m_series)
+            // A logarithmic axis is fitted below, to the positive points in view.
+            if (m_series && !valueAxisIsLog())
                 m_series->range().fitAxis(graph->valueAxis());
             continue;
         }
@@ -200,6 +199,15 @@ void TimeChart::fit()
             // Few points: the graph holds all of them, and the library fits to them.
             drawSeries();
             plot->xAxis->rescale(false);
+        }
+        // Zeros and gaps have no place on it; the library keeps to the positive values.
+        if (m_series && valueAxisIsLog()) {
+            bool found = false;
+            graph()->getValueRange(found, QCP::sdPositive, plot->xAxis->range());
+            if (found) {
+                graph()->rescaleValueAxis(false, true);
+                plot->yAxis->scaleRange(1.5);
+            }
         }
     }
 
