@@ -6,6 +6,7 @@
 #include "ChartSeries.h"
 #include "DataModel.h"
 #include "DeviceChooser.h"
+#include "DisplayPacer.h"
 #include "FileDialogs.h"
 #include "ModeColumns.h"
 #include "ModelSet.h"
@@ -66,6 +67,7 @@ TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
     loadSetting();
     if (m_sampleInterval > 0)
         m_timerId = startTimer(m_sampleInterval);
+    m_pacer->flush();
 }
 
 TemplateWindow::~TemplateWindow()
@@ -88,6 +90,7 @@ void TemplateWindow::initObject()
     m_panel = std::make_unique<ReadingPanel>(ui);
     m_chart = new TimeChart(ui->plot1, this);
     m_chart->setVisiblePoints(m_visiblePoints);
+    m_pacer = new DisplayPacer([this](int parts) { refreshDisplay(parts); }, this);
     m_dmm = new MyDMM(this);
 }
 
@@ -297,15 +300,39 @@ void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
     m_chart->showSeries(m_modelSet->seriesOf(model), DMMData::modeText(mode),
                         TimeChart::valueAxisLabel(mode, model->getMainTitle()),
                         TimeChart::isResistanceMode(mode));
+    m_pacer->request(DisplayPacer::Chart);
 }
 
 void TemplateWindow::bindModel(QTableView *view, DataModel *model)
 {
-    view->setModel(model);
-    // Number, date-and-time and mode columns; the others keep the view's default width.
-    view->setColumnWidth(0, 50);
-    view->setColumnWidth(1, 160);
-    view->setColumnWidth(2, 50);
+    // The view follows at the next refresh: binding lays the table out for all its rows.
+    Q_UNUSED(model)
+    m_pacer->request(view == ui->tv1 ? DisplayPacer::LiveTable : DisplayPacer::StoredTable);
+}
+
+void TemplateWindow::showTable(QTableView *view, DataModel *model)
+{
+    if (view->model() != model) {
+        view->setModel(model);
+        // Number, date-and-time and mode columns; the others keep the view's default width.
+        view->setColumnWidth(0, 50);
+        view->setColumnWidth(1, 160);
+        view->setColumnWidth(2, 50);
+    }
+    if (m_scrollPending.remove(view))
+        view->scrollToBottom();
+}
+
+void TemplateWindow::refreshDisplay(int parts)
+{
+    if ((parts & DisplayPacer::Panel) && m_panelRecord)
+        m_panel->show(*m_panelRecord);
+    if (parts & DisplayPacer::LiveTable)
+        showTable(ui->tv1, m_liveModel);
+    if (parts & DisplayPacer::StoredTable)
+        showTable(ui->tvStored, m_storedModel);
+    if (parts & DisplayPacer::Chart)
+        m_chart->fit();
 }
 
 void TemplateWindow::on_actionStart_triggered()
@@ -361,6 +388,7 @@ void TemplateWindow::on_actionClear_triggered()
     else
         m_liveModel->clear();
     resetPlot();
+    m_pacer->flush();
 }
 
 void TemplateWindow::on_actionExport_triggered()
@@ -529,6 +557,7 @@ void TemplateWindow::btnStoredModeClicked(bool checked)
     if (!mode.isValid())
         return;
     changeStoredDataMode(static_cast<DMMData::DataMode>(mode.toInt()), false);
+    m_pacer->flush();
 }
 
 void TemplateWindow::btnStoredModeClicked()
@@ -542,12 +571,17 @@ void TemplateWindow::on_tabWgTV_currentChanged(int index)
         changeLiveDataMode(m_liveMode, true);
     else if (index == StoredPage)
         changeStoredDataMode(m_storedMode, true);
+    m_pacer->flush();
 }
 
 void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 {
-    if (data)
-        m_panel->show(*data);
+    // A record the panel cannot show must not push out one it can.
+    const ModeColumns *table = data ? ModeColumns::of(data->mode) : nullptr;
+    if (!table || !table->holds(data.data()))
+        return;
+    m_panelRecord = data;
+    m_pacer->request(DisplayPacer::Panel);
 }
 
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
@@ -564,20 +598,11 @@ void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 
 void TemplateWindow::scrollToBottomSoon(QTableView *view)
 {
-    // Scrolling lays the table out at once, and the row header then recomputes the
-    // position of every row: done for every reading, each reading of a long test would
-    // cost more than the one before. Once per pass of the event loop, before the table
-    // is painted, the operator sees the same.
-    if (m_scrollPending.contains(view))
-        return;
+    // Scrolling lays the table out, and the row header then recomputes the position of
+    // every row: done for every reading, each reading of a long test would cost more than
+    // the one before.
     m_scrollPending.insert(view);
-    QMetaObject::invokeMethod(
-        this,
-        [this, view] {
-            m_scrollPending.remove(view);
-            view->scrollToBottom();
-        },
-        Qt::QueuedConnection);
+    m_pacer->request(view == ui->tv1 ? DisplayPacer::LiveTable : DisplayPacer::StoredTable);
 }
 
 double TemplateWindow::getUnitMul(const QString &unit)
@@ -606,8 +631,7 @@ void TemplateWindow::updateDataToPlot(QSharedPointer<DMMData> data)
     ChartSeries *series = m_modelSet->seriesOf(model);
     if (m_chart->series() != series)
         showModelOnPlot(m_liveShown ? m_liveMode : m_storedMode, model);
-    else
-        updatePlot1();
+    m_pacer->request(DisplayPacer::Chart);
 }
 
 void TemplateWindow::updatePlot1()
@@ -618,4 +642,5 @@ void TemplateWindow::updatePlot1()
 void TemplateWindow::resetPlot()
 {
     m_chart->clear();
+    m_pacer->request(DisplayPacer::Chart);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class DataModel;
+class DisplayPacer;
 class ModelSet;
 class ReadingPanel;
 class TimeChart;
@@ -103,6 +104,9 @@ private:
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);
     void updateStoredDataToTableView(QSharedPointer<DMMData> data);
     void scrollToBottomSoon(QTableView *view);
+    // What the pacer found due: panel, table bindings and scrolling, chart fit and redraw.
+    void refreshDisplay(int parts);
+    void showTable(QTableView *view, DataModel *model);
     void addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph);
     void updateDataToPlot(QSharedPointer<DMMData> data);
     void updatePlot1();
@@ -140,6 +144,9 @@ private:
     std::unique_ptr<ReadingPanel> m_panel;
     TimeChart *m_chart = nullptr;
     WindowSettings m_settings;
+    DisplayPacer *m_pacer = nullptr;
+    // The newest reading the panel can show, waiting for the next refresh.
+    QSharedPointer<DMMData> m_panelRecord;
     // Tables waiting to be scrolled to their newest row.
     QSet<QTableView *> m_scrollPending;
     // An export is running its dialogs: a second one waits for it to end.

@@ -100,7 +100,6 @@ void TimeChart::showSeries(ChartSeries *series, const QString &name, const QStri
     m_plot->yAxis->setLabel(valueLabel);
     if (QCPTextElement *element = title())
         element->setText(name);
-    fit();
 }
 
 void TimeChart::setLogScale(bool on)
@@ -157,7 +156,6 @@ void TimeChart::clear()
     m_series = nullptr;
     if (m_overGraph)
         m_overGraph->setData(QSharedPointer<QCPGraphDataContainer>::create());
-    fit();
 }
 
 void TimeChart::fit()

@@ -16,9 +16,9 @@ class QCPItemTracer;
 class QCPTextElement;
 class QCustomPlot;
 
-// The time chart: its set-up, the series it shows (graph 0), the fitting of its axes, the
-// tracer with its read-out, and the pacing of its redraws. The window hands it the
-// series of the table on show and forwards the chart's mouse signals.
+// The time chart: its set-up, the series it shows (graph 0), the fitting of its axes and
+// the tracer with its read-out. The window hands it the series of the table on show,
+// forwards the chart's mouse signals and paces its fits and redraws (DisplayPacer).
 class TimeChart : public QObject
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     void setVisiblePoints(double count) { m_visiblePoints = count; }
 
     // Graph 0 shows this series (null: an empty one) under the mode's name; the value
-    // axis is labelled with the main column's title. Then fits.
+    // axis is labelled with the main column's title. The caller fits when it shows.
     void showSeries(ChartSeries *series, const QString &name, const QString &valueLabel,
                     bool resistance = false);
 
@@ -50,7 +50,8 @@ public:
     // The main column's title with the unit the chart's numbers are in: "RES (MΩ)".
     static QString valueAxisLabel(DMMData::DataMode mode, const QString &title);
     ChartSeries *series() const { return m_series; }
-    // Empties the chart until the next showSeries; the series keeps its points.
+    // Empties the chart until the next showSeries; the series keeps its points. The
+    // caller fits when it shows.
     void clear();
 
     // Value axes to the points (a margin of 1.1), time axis to the newest points, then a

@@ -5,6 +5,7 @@
 
 #include "DMMData.h"
 #include "DataModel.h"
+#include "DisplayPacer.h"
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ProGlobal.h"
@@ -258,9 +259,19 @@ public:
         return title ? title->text() : QString();
     }
 
-    // As the link delivers them.
-    void live(QSharedPointer<DMMData> record) { emit dmm()->updateLiveData(record); }
-    void stored(QSharedPointer<DMMData> record) { emit dmm()->updateStoreData(record); }
+    // As the link delivers them, then what the operator sees refreshed at once instead of
+    // at the end of the display's period.
+    void live(QSharedPointer<DMMData> record)
+    {
+        emit dmm()->updateLiveData(record);
+        settle();
+    }
+    void stored(QSharedPointer<DMMData> record)
+    {
+        emit dmm()->updateStoreData(record);
+        settle();
+    }
+    void settle() { window->findChild<DisplayPacer *>()->flush(); }
 
     // The tick of the sampling timer.
     void tick()

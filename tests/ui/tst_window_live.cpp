@@ -561,6 +561,7 @@ void TestWindowLive::scenarioPerMode()
     Window w;
     start(w);
     QTRY_COMPARE_WITH_TIMEOUT(w.liveRows(), points.size(), Patience);
+    w.settle();
     QCOMPARE(w.chartTitle(), mode);
     // "OL" is a word, not a reading: a gap (NaN) in the chart.
     const QList<double> values = w.values();
@@ -698,6 +699,7 @@ void TestWindowLive::pauseKeepsPanelLive()
 
     QSignalSpy readings(w.dmm(), &MyDMM::updateLiveData);
     QTRY_VERIFY_WITH_TIMEOUT(readings.count() >= 6, Patience);
+    w.settle();
     QCOMPARE(w.liveRows(), rows);
     QCOMPARE(w.points(), points);
     QVERIFY(w.dmm()->actived());
@@ -788,8 +790,8 @@ void TestWindowLive::memoryDumpFillsEveryStoredTable()
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
     start(w);
     // The dump ends with three RES records.
-    QTRY_VERIFY_WITH_TIMEOUT(w.find<QPushButton>("btnStoredRES")->isChecked()
-                                 && w.storedRows() == 3,
+    QTRY_VERIFY_WITH_TIMEOUT((w.settle(), w.find<QPushButton>("btnStoredRES")->isChecked()
+                                                && w.storedRows() == 3),
                              Patience);
 
     struct Expected { const char *button; const char *mode; int rows; };

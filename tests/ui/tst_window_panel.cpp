@@ -66,6 +66,7 @@ private slots:
     void unknownModeLeavesPanel();
     void panelFollowsEveryReading_data();
     void panelFollowsEveryReading();
+    void burstIsShownPaced();
 
 private:
     void dirtyPanel(Window &w);
@@ -370,6 +371,32 @@ void TestWindowPanel::panelFollowsEveryReading()
     }
     w.pages()->setCurrentIndex(0);
     QCOMPARE(w.liveRows(), expectedRows);
+}
+
+// Readings faster than the eye: every one goes into the table and the chart's data, but
+// the panel, the table's scrolling and the chart's redraw follow at a paced rate: the first
+// reading after a quiet spell at once, the newest one at the end of the period.
+void TestWindowPanel::burstIsShownPaced()
+{
+    Window w;
+    auto *pacer = w.window->findChild<DisplayPacer *>();
+    QVERIFY(pacer);
+    QTest::qWait(2 * DisplayPacer::PeriodMs);
+    RecordFactory make;
+    emit w.dmm()->updateLiveData(make.ir(100));
+    QCOMPARE(w.label("lcdMain"), QStringLiteral("100.00 MΩ"));
+
+    const qint64 before = pacer->refreshes();
+    constexpr int Burst = 300;
+    for (int i = 1; i <= Burst; ++i)
+        emit w.dmm()->updateLiveData(make.ir(100 + i));
+    QCOMPARE(w.liveModel()->rowCount(), Burst + 1);
+    QCOMPARE(w.points(), Burst + 1);
+    // However slow this machine, far fewer refreshes than readings.
+    QVERIFY2(pacer->refreshes() - before < Burst / 10,
+             qPrintable(QString::number(pacer->refreshes() - before)));
+    QTRY_COMPARE(w.label("lcdMain"), QStringLiteral("%1.00 MΩ").arg(100 + Burst));
+    QCOMPARE(pacer->pending(), 0);
 }
 
 QTEST_MAIN(TestWindowPanel)
