@@ -1,16 +1,22 @@
-// The whole road at the link's top speed: the virtual instrument plays full-rate.scn (a
-// full 64-byte report every 10 ms, live IR readings packed back to back) into the real
-// window, shown on the offscreen platform, with the default settings (every reading is
-// recorded: panel, table row, chart point). After a warm-up it measures for the given
-// time:
-//   - records per second that reached the window, and reports per second read;
+// The whole road into the real window, shown on the offscreen platform with the default
+// settings (every reading is recorded: panel, table row, chart point), fed by the virtual
+// instrument. Four cases:
+//   res100     a report every 10 ms packed with RES readings (about 350 frames/s)
+//   ir1000     a report every 1 ms packed with IR readings, the most a full-speed USB
+//              interrupt endpoint delivers
+//   mixed1000  as ir1000, but the mode changes on every frame
+//   flood      reports offered as fast as they are read: the backlog must stay bounded
+//              and what has to be dropped is counted
+// After a warm-up each case measures for the given time:
+//   - reports read per second, records that reached the window per second;
 //   - backlog: reports the instrument had due but the reader had not yet taken (the
-//     virtual instrument keeps late reports rather than dropping them), and records
-//     still queued for the window when the link is closed;
-//   - process CPU time per record (all threads: reader, schedulers, window, painting),
-//     and the share of the GUI thread, which runs the link's decoding and the window.
+//     virtual instrument keeps late reports), records still queued for the window when
+//     the link is closed, reports the transport dropped;
+//   - process CPU time (all threads) as a share of one core and per record, and the GUI
+//     thread's share;
+//   - peak resident memory of the process.
 //
-//   bench_window_stream [seconds]      (default 30)
+//   bench_window_stream [seconds] [case ...]      (default 30, every case)
 
 #include "DMMData.h"
 #include "MyDMM.h"
@@ -23,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -47,24 +54,68 @@ void runFor(int ms)
     loop.exec();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A line of /proc/self/status in MiB, e.g. "VmHWM".
+double statusMiB(const char *key)
 {
-    bench::preferOffscreenPlatform();
-    QApplication app(argc, argv);
-    bench::setUpWindowIdentity();
-    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
-    constexpr int WarmUpMs = 2000;
-    constexpr double ReportPeriodMs = 10.0;
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
 
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+struct Case
+{
+    const char *name;
+    double periodMs; // 0: as fast as read
+    QString scenario;
+};
+
+QString packed(int intervalMs, const QString &frames)
+{
+    return QStringLiteral("packing full\ninterval %1\nrepeat forever\n%2end\n")
+        .arg(intervalMs)
+        .arg(frames);
+}
+
+const QString irFrames = QStringLiteral(
+    "live IR vset=500 vout=498 res=25.0GΩ lc=20.0nA testing=1 irTime=00:01\n"
+    "live IR vset=500 vout=499 res=25.1GΩ lc=19.9nA testing=1 irTime=00:02\n"
+    "live IR vset=500 vout=500 res=25.2GΩ lc=19.8nA testing=1 irTime=00:03\n");
+
+QList<Case> allCases()
+{
+    return {
+        {"res100", 10.0,
+         packed(10, QStringLiteral("live RES res=0.52 testing=1\n"
+                                   "live RES res=0.51 testing=1\n"
+                                   "live RES res=0.53 testing=1\n"))},
+        {"ir1000", 1.0, packed(1, irFrames)},
+        {"mixed1000", 1.0,
+         packed(1, QStringLiteral(
+                       "live IR vset=500 vout=498 res=25.0GΩ lc=20.0nA testing=1 irTime=00:01\n"
+                       "live RES res=0.52 testing=1\n"
+                       "live CAP cap=0.25uF vset=500 testing=1\n"
+                       "live COMP vset=500 vout=480 resComp=100M res=400MΩ lc=1.25uA "
+                       "result=none testing=1\n"
+                       "live VOLT volt=230 acdc=AC\n"))},
+        {"flood", 0.0, packed(0, irFrames)},
+    };
+}
+
+int runCase(const Case &c, int seconds)
+{
+    constexpr int WarmUpMs = 2000;
     QString error;
-    if (!VirtualInstrument::useBuiltinScenario(QStringLiteral("full-rate.scn"), &error)) {
-        QTextStream(stderr) << error << '\n';
+    if (!VirtualInstrument::useScenarioText(c.scenario, &error)) {
+        QTextStream(stderr) << c.name << ": " << error << '\n';
         return 1;
     }
+    VirtualInstrument::resetStats();
 
     TemplateWindow window;
     MyDMM *dmm = bench::showWindow(window);
@@ -73,6 +124,8 @@ int main(int argc, char **argv)
 
     qint64 records = 0;
     QObject::connect(dmm, &MyDMM::updateLiveData, [&records] { ++records; });
+    quint64 dropped = 0;
+    QObject::connect(dmm, &MyDMM::reportsDropped, [&dropped](quint64 total) { dropped = total; });
     QElapsedTimer sinceOpen;
     QObject::connect(dmm, &MyDMM::opened, [&sinceOpen] {
         if (!sinceOpen.isValid())
@@ -81,7 +134,7 @@ int main(int argc, char **argv)
 
     window.findChild<QAction *>(QStringLiteral("actionStart"))->trigger();
     if (!dmm->actived()) {
-        QTextStream(stderr) << "the link did not open\n";
+        QTextStream(stderr) << c.name << ": the link did not open\n";
         return 1;
     }
     runFor(WarmUpMs);
@@ -98,8 +151,11 @@ int main(int argc, char **argv)
     const double gui = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui0;
     const qint64 taken = records - records0;
     const qint64 reports = VirtualInstrument::stats(0).reports - reports0;
-    const qint64 due = qint64(sinceOpen.nsecsElapsed() / 1e6 / ReportPeriodMs);
-    const qint64 behind = due - VirtualInstrument::stats(0).reports;
+    const qint64 behind =
+        c.periodMs > 0
+            ? qint64(sinceOpen.nsecsElapsed() / 1e6 / c.periodMs) - VirtualInstrument::stats(0).reports
+            : 0;
+    const double peak = statusMiB("VmHWM");
 
     // Close the link and count the records that were still on their way to the window.
     window.findChild<QAction *>(QStringLiteral("actionStart"))->trigger();
@@ -108,18 +164,45 @@ int main(int argc, char **argv)
     const qint64 queued = records - atClose;
 
     QTextStream out(stdout);
-    out << QString::asprintf("measured %.1f s after %d ms warm-up\n", elapsed, WarmUpMs);
-    out << QString::asprintf("reports read: %.1f /s (the instrument sends %.1f /s)\n",
-                             reports / elapsed, 1000.0 / ReportPeriodMs);
-    out << QString::asprintf("records taken by the window: %.1f /s\n", taken / elapsed);
-    out << QString::asprintf("backlog: %lld reports due but not read at the end, %lld records "
-                             "queued for the window at close\n",
-                             qMax<qint64>(0, behind), queued);
-    out << QString::asprintf("CPU: %.1f %% of one core, %.1f us per record; GUI thread %.1f %%, "
+    const QString sent = c.periodMs > 0 ? QString::asprintf("%.1f", 1000.0 / c.periodMs)
+                                        : QStringLiteral("as fast as read");
+    out << QString::asprintf("%s: measured %.1f s after %d ms warm-up\n", c.name, elapsed, WarmUpMs);
+    out << QString::asprintf("%s: reports read: %.1f /s (the instrument sends %s /s)\n", c.name,
+                             reports / elapsed, qPrintable(sent));
+    out << QString::asprintf("%s: records taken by the window: %.1f /s\n", c.name, taken / elapsed);
+    out << QString::asprintf("%s: backlog: %lld reports due but not read at the end, %lld records "
+                             "queued for the window at close, %llu reports dropped\n",
+                             c.name, qMax<qint64>(0, behind), queued,
+                             static_cast<unsigned long long>(dropped));
+    out << QString::asprintf("%s: CPU: %.3f of one core, %.1f us per record; GUI thread %.3f, "
                              "%.1f us per record\n",
-                             100.0 * cpu / elapsed, taken ? 1e6 * cpu / taken : 0.0,
-                             100.0 * gui / elapsed, taken ? 1e6 * gui / taken : 0.0);
-    out << QString::asprintf("table rows %d, chart points %d\n", table->model()->rowCount(),
-                             plot->graph(0)->data()->size());
+                             c.name, cpu / elapsed, taken ? 1e6 * cpu / taken : 0.0, gui / elapsed,
+                             taken ? 1e6 * gui / taken : 0.0);
+    out << QString::asprintf("%s: memory: peak RSS %.0f MiB\n", c.name, peak);
+    out << QString::asprintf("%s: table rows %d, chart points %d\n", c.name,
+                             table->model()->rowCount(), plot->graph(0)->data()->size());
+    out.flush();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    bench::setUpWindowIdentity();
+    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
+    QStringList chosen;
+    for (int i = 2; i < argc; ++i)
+        chosen << QString::fromLocal8Bit(argv[i]);
+
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    int status = 0;
+    for (const Case &c : allCases()) {
+        if (chosen.isEmpty() || chosen.contains(QLatin1String(c.name)))
+            status |= runCase(c, seconds);
+    }
+    return status;
 }

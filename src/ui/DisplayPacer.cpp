@@ -15,11 +15,16 @@ void DisplayPacer::request(int parts)
     m_pending |= parts;
     if (m_timer.isActive())
         return;
-    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : PeriodMs;
-    if (since >= PeriodMs)
+    if (isQuiet())
         flush();
     else
-        m_timer.start(int(PeriodMs - since));
+        m_timer.start(int(qMax<qint64>(0, PeriodMs - m_sinceRefresh.elapsed())));
+}
+
+bool DisplayPacer::isQuiet() const
+{
+    return !m_timer.isActive()
+        && (!m_sinceRefresh.isValid() || m_sinceRefresh.elapsed() >= PeriodMs);
 }
 
 void DisplayPacer::flush()

@@ -30,6 +30,8 @@ public:
     void flush();
 
     int pending() const { return m_pending; }
+    // A request now would refresh at once.
+    bool isQuiet() const;
     // Refreshes done so far, for the benchmarks and tests.
     qint64 refreshes() const { return m_refreshes; }
 

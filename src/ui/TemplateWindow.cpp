@@ -15,6 +15,7 @@
 #include "ProGlobal.h"
 #include "ReadingPanel.h"
 #include "ReportDialog.h"
+#include "RowHeader.h"
 #include "TimeChart.h"
 #include "Utils.h"
 
@@ -119,6 +120,8 @@ void TemplateWindow::initWidget()
     ui->pnlControl->hide();
     initPlot();
 
+    ui->tv1->setVerticalHeader(new RowHeader(ui->tv1));
+    ui->tvStored->setVerticalHeader(new RowHeader(ui->tvStored));
     ui->tv1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     ui->tv1->horizontalHeader()->setSectionsClickable(false);
     ui->tv1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -321,6 +324,8 @@ void TemplateWindow::showTable(QTableView *view, DataModel *model)
     }
     if (m_scrollPending.remove(view))
         view->scrollToBottom();
+    if (!view->updatesEnabled())
+        view->setUpdatesEnabled(true);
 }
 
 void TemplateWindow::refreshDisplay(int parts)
@@ -586,14 +591,23 @@ void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
 {
+    holdTable(ui->tv1);
     m_liveModel->addData(data);
     scrollToBottomSoon(ui->tv1);
 }
 
 void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 {
+    holdTable(ui->tvStored);
     m_storedModel->addData(data);
     scrollToBottomSoon(ui->tvStored);
+}
+
+void TemplateWindow::holdTable(QTableView *view)
+{
+    // Each new row would repaint the table; between refreshes it waits for the next one.
+    if (!m_pacer->isQuiet() && view->updatesEnabled())
+        view->setUpdatesEnabled(false);
 }
 
 void TemplateWindow::scrollToBottomSoon(QTableView *view)

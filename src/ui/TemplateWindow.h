@@ -104,6 +104,7 @@ private:
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);
     void updateStoredDataToTableView(QSharedPointer<DMMData> data);
     void scrollToBottomSoon(QTableView *view);
+    void holdTable(QTableView *view);
     // What the pacer found due: panel, table bindings and scrolling, chart fit and redraw.
     void refreshDisplay(int parts);
     void showTable(QTableView *view, DataModel *model);
