@@ -16,7 +16,7 @@
 //     thread's share;
 //   - peak resident memory of the process.
 //
-//   bench_window_stream [seconds] [case ...]      (default 30, every case)
+//   bench_window_stream [seconds] [case ...]      (default 30, every case; flood 5 at most)
 
 #include "DMMData.h"
 #include "MyDMM.h"
@@ -73,6 +73,9 @@ struct Case
     const char *name;
     double periodMs; // 0: as fast as read
     QString scenario;
+    // Seconds at most: the flood records some 40,000 rows a second, and keeping them all is
+    // what costs memory there, not the backlog.
+    int maxSeconds = 0;
 };
 
 QString packed(int intervalMs, const QString &frames)
@@ -103,7 +106,7 @@ QList<Case> allCases()
                        "live COMP vset=500 vout=480 resComp=100M res=400MΩ lc=1.25uA "
                        "result=none testing=1\n"
                        "live VOLT volt=230 acdc=AC\n"))},
-        {"flood", 0.0, packed(0, irFrames)},
+        {"flood", 0.0, packed(0, irFrames), 5},
     };
 }
 
@@ -139,6 +142,10 @@ int runCase(const Case &c, int seconds)
     }
     runFor(WarmUpMs);
 
+    if (c.maxSeconds > 0)
+        seconds = qMin(seconds, c.maxSeconds);
+    const double rss0 = statusMiB("VmRSS");
+    const int rows0 = table->model()->rowCount();
     const qint64 records0 = records;
     const qint64 reports0 = VirtualInstrument::stats(0).reports;
     const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -178,9 +185,12 @@ int runCase(const Case &c, int seconds)
                              "%.1f us per record\n",
                              c.name, cpu / elapsed, taken ? 1e6 * cpu / taken : 0.0, gui / elapsed,
                              taken ? 1e6 * gui / taken : 0.0);
-    out << QString::asprintf("%s: memory: peak RSS %.0f MiB\n", c.name, peak);
+    const int rows = table->model()->rowCount();
+    out << QString::asprintf("%s: memory: peak RSS %.0f MiB, %.0f bytes per recorded row above "
+                             "the start\n",
+                             c.name, peak, rows > rows0 ? (peak - rss0) * 1048576.0 / (rows - rows0) : 0.0);
     out << QString::asprintf("%s: table rows %d, chart points %d\n", c.name,
-                             table->model()->rowCount(), plot->graph(0)->data()->size());
+                             rows, plot->graph(0)->data()->size());
     out.flush();
     return 0;
 }
