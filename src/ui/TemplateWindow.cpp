@@ -16,6 +16,7 @@
 #include "ReadingPanel.h"
 #include "ReportDialog.h"
 #include "RowHeader.h"
+#include "TableExport.h"
 #include "TimeChart.h"
 #include "Utils.h"
 
@@ -24,7 +25,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimerEvent>
 #include <qcustomplot.h>
@@ -93,6 +94,7 @@ void TemplateWindow::initObject()
     m_chart->setVisiblePoints(m_visiblePoints);
     m_pacer = new DisplayPacer([this](int parts) { refreshDisplay(parts); }, this);
     m_dmm = new MyDMM(this);
+    m_export = new TableExport(this, m_dmm);
 }
 
 void TemplateWindow::initWidget()
@@ -208,7 +210,7 @@ void TemplateWindow::timerEvent(QTimerEvent *event)
 
 void TemplateWindow::closeEvent(QCloseEvent *event)
 {
-    m_closing = true;
+    m_export->windowClosing();
     if (m_timerId != 0) {
         killTimer(m_timerId);
         m_timerId = 0;
@@ -324,8 +326,10 @@ void TemplateWindow::showTable(QTableView *view, DataModel *model)
     }
     if (m_scrollPending.remove(view))
         view->scrollToBottom();
-    if (!view->updatesEnabled())
-        view->setUpdatesEnabled(true);
+    if (!view->viewport()->updatesEnabled()) {
+        for (QWidget *part : tableParts(view))
+            part->setUpdatesEnabled(true);
+    }
 }
 
 void TemplateWindow::refreshDisplay(int parts)
@@ -398,35 +402,9 @@ void TemplateWindow::on_actionClear_triggered()
 
 void TemplateWindow::on_actionExport_triggered()
 {
-    // Records keep arriving and the dialogs run the event loop, so Close, Start or another
-    // Export can run in the middle of this one.
-    if (m_exporting)
-        return;
-    m_exporting = true;
-    m_closing = false;
-    const QPointer<TemplateWindow> alive(this);
-    const auto gone = [&alive] { return alive.isNull(); };
-
-    m_dmm->setPause(true);
-    // Let what is already queued land first.
-    Utils::delayMs(500, 10);
-    if (gone())
-        return;
-    QString fileName;
-    if (!m_closing) {
-        fileName = FileDialogs::askCsvName(this);
-        if (gone())
-            return;
-    }
-    // The table on show when the name was chosen, written in one go.
-    if (!fileName.isEmpty() && !m_closing) {
-        DataModel *model = ui->tabWgTV->currentIndex() == LivePage ? m_liveModel : m_storedModel;
-        FileDialogs::reportCsv(this, model && Utils::exportToCSV(model, fileName), fileName);
-        if (gone())
-            return;
-    }
-    m_dmm->setPause(false);
-    m_exporting = false;
+    m_export->run([this] {
+        return ui->tabWgTV->currentIndex() == LivePage ? m_liveModel : m_storedModel;
+    });
 }
 
 void TemplateWindow::on_actionSaveImage_triggered()
@@ -605,9 +583,18 @@ void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 
 void TemplateWindow::holdTable(QTableView *view)
 {
-    // Each new row would repaint the table; between refreshes it waits for the next one.
-    if (!m_pacer->isQuiet() && view->updatesEnabled())
-        view->setUpdatesEnabled(false);
+    // Each new row would repaint the rows, their header and the scroll bar; between
+    // refreshes they wait for the next one. Only these: they paint their whole area, so
+    // nothing behind them is repainted when they are let go.
+    if (m_pacer->isQuiet() || !view->viewport()->updatesEnabled())
+        return;
+    for (QWidget *part : tableParts(view))
+        part->setUpdatesEnabled(false);
+}
+
+QList<QWidget *> TemplateWindow::tableParts(QTableView *view)
+{
+    return {view->viewport(), view->verticalHeader()->viewport(), view->verticalScrollBar()};
 }
 
 void TemplateWindow::scrollToBottomSoon(QTableView *view)

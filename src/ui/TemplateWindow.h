@@ -15,6 +15,7 @@ class DataModel;
 class DisplayPacer;
 class ModelSet;
 class ReadingPanel;
+class TableExport;
 class TimeChart;
 class MyDMM;
 class QCPAxis;
@@ -105,6 +106,7 @@ private:
     void updateStoredDataToTableView(QSharedPointer<DMMData> data);
     void scrollToBottomSoon(QTableView *view);
     void holdTable(QTableView *view);
+    static QList<QWidget *> tableParts(QTableView *view);
     // What the pacer found due: panel, table bindings and scrolling, chart fit and redraw.
     void refreshDisplay(int parts);
     void showTable(QTableView *view, DataModel *model);
@@ -150,8 +152,5 @@ private:
     QSharedPointer<DMMData> m_panelRecord;
     // Tables waiting to be scrolled to their newest row.
     QSet<QTableView *> m_scrollPending;
-    // An export is running its dialogs: a second one waits for it to end.
-    bool m_exporting = false;
-    // closeEvent ran: an export that was waiting in a dialog gives up.
-    bool m_closing = false;
+    TableExport *m_export = nullptr;
 };
