@@ -230,24 +230,39 @@ public:
     QCustomPlot *plot() const { return find<QCustomPlot>("plot1"); }
     QTabWidget *pages() const { return find<QTabWidget>("tabWgTV"); }
     QAction *action(const char *name) const { return find<QAction>(name); }
-    QString label(const char *name) const { return find<QLabel>(name)->text(); }
-    QString style(const char *name) const { return find<QWidget>(name)->styleSheet(); }
+    QString label(const char *name) const
+    {
+        settle();
+        return find<QLabel>(name)->text();
+    }
+    QString style(const char *name) const
+    {
+        settle();
+        return find<QWidget>(name)->styleSheet();
+    }
 
     DataModel *liveModel() const
     {
+        settle();
         return qobject_cast<DataModel *>(find<QTableView>("tv1")->model());
     }
     DataModel *storedModel() const
     {
+        settle();
         return qobject_cast<DataModel *>(find<QTableView>("tvStored")->model());
     }
     int liveRows() const { return liveModel()->rowCount(); }
     int storedRows() const { return storedModel()->rowCount(); }
 
     QCPGraph *graph() const { return plot()->graph(0); }
-    int points() const { return graph()->data()->size(); }
+    int points() const
+    {
+        settle();
+        return graph()->data()->size();
+    }
     QList<double> values() const
     {
+        settle();
         QList<double> out;
         for (auto it = graph()->data()->constBegin(); it != graph()->data()->constEnd(); ++it)
             out << it->value;
@@ -255,6 +270,7 @@ public:
     }
     QString chartTitle() const
     {
+        settle();
         auto *title = qobject_cast<QCPTextElement *>(plot()->plotLayout()->element(0, 0));
         return title ? title->text() : QString();
     }
@@ -271,7 +287,8 @@ public:
         emit dmm()->updateStoreData(record);
         settle();
     }
-    void settle() { window->findChild<DisplayPacer *>()->flush(); }
+    // What the operator sees, brought up to date now instead of at the end of the period.
+    void settle() const { window->findChild<DisplayPacer *>()->flush(); }
 
     // The tick of the sampling timer.
     void tick()

@@ -381,22 +381,23 @@ void TestWindowPanel::burstIsShownPaced()
     Window w;
     auto *pacer = w.window->findChild<DisplayPacer *>();
     QVERIFY(pacer);
+    auto *main = w.find<QLabel>("lcdMain");
     QTest::qWait(2 * DisplayPacer::PeriodMs);
     RecordFactory make;
     emit w.dmm()->updateLiveData(make.ir(100));
-    QCOMPARE(w.label("lcdMain"), QStringLiteral("100.00 MΩ"));
+    QCOMPARE(main->text(), QStringLiteral("100.00 MΩ"));
 
     const qint64 before = pacer->refreshes();
     constexpr int Burst = 300;
     for (int i = 1; i <= Burst; ++i)
         emit w.dmm()->updateLiveData(make.ir(100 + i));
-    QCOMPARE(w.liveModel()->rowCount(), Burst + 1);
-    QCOMPARE(w.points(), Burst + 1);
     // However slow this machine, far fewer refreshes than readings.
     QVERIFY2(pacer->refreshes() - before < Burst / 10,
              qPrintable(QString::number(pacer->refreshes() - before)));
-    QTRY_COMPARE(w.label("lcdMain"), QStringLiteral("%1.00 MΩ").arg(100 + Burst));
+    QTRY_COMPARE(main->text(), QStringLiteral("%1.00 MΩ").arg(100 + Burst));
     QCOMPARE(pacer->pending(), 0);
+    QCOMPARE(w.liveModel()->rowCount(), Burst + 1);
+    QCOMPARE(w.points(), Burst + 1);
 }
 
 QTEST_MAIN(TestWindowPanel)
