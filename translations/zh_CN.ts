@@ -1074,4 +1074,11 @@ Do you want to open this file?</source>
         <translation>无法写入 %1：%2</translation>
     </message>
 </context>
+<context>
+    <name>TimeChart</name>
+    <message>
+        <source>Resistance</source>
+        <translation>电阻</translation>
+    </message>
+</context>
 </TS>

@@ -30,7 +30,7 @@ bool aboveRange(const DMMData &record)
 } // namespace
 
 ChartSeries::ChartSeries(DataModel *model)
-    : m_model(model), m_over(new QCPGraphDataContainer)
+    : m_model(model), m_over(new QCPGraphDataContainer), m_resistance(new QCPGraphDataContainer)
 {
     QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
                      [this](const QModelIndex &, int first, int last) { addRows(first, last); });
@@ -60,6 +60,17 @@ void ChartSeries::addRows(int first, int last)
         add(key, value, row);
         if (aboveRange(*record) && std::isfinite(value))
             m_over->add(QCPGraphData(key, value));
+        if (record->mode == DMMData::dmPI || record->mode == DMMData::dmDAR) {
+            // RES1 holds its reading after Time-Set1; from then RES2 follows the resistance.
+            const auto &r = static_cast<const DMMDataPIDAR &>(*record);
+            const int elapsed = (r.testTime >> 8) * 60 + (r.testTime & 0xFF);
+            const int set1 = (r.timeSet >> 8) * 60 + (r.timeSet & 0xFF);
+            // RES2 reads 0 until the instrument has one: no point then.
+            const ValueBox &box = elapsed > set1 ? r.res2 : r.res;
+            const double megohms = box.value * ModeColumns::unitToMegohms(box.unit);
+            if (std::isfinite(megohms) && megohms > 0.0)
+                m_resistance->add(QCPGraphData(key, megohms));
+        }
     }
 }
 
@@ -95,6 +106,7 @@ void ChartSeries::clear()
 {
     m_points.clear();
     m_over->clear();
+    m_resistance->clear();
     m_lastTesting = false;
     m_lastElapsed = 0;
     m_rows.clear();

@@ -31,6 +31,9 @@ public:
     PlotValueRange range() const;
     // The readings above the range, drawn at their limit with a marker of their own.
     QSharedPointer<QCPGraphDataContainer> overPoints() const { return m_over; }
+    // PI and DAR: the resistance as the test runs, in megohms (the main value is the ratio,
+    // which reads 0 until the end). Empty for the other modes.
+    QSharedPointer<QCPGraphDataContainer> resistancePoints() const { return m_resistance; }
 
     // The model row of the point that arrived index-th, or -1.
     int rowAt(qint64 index) const;
@@ -50,6 +53,7 @@ private:
     // arrival index is the row.
     std::vector<int> m_rows;
     QSharedPointer<QCPGraphDataContainer> m_over;
+    QSharedPointer<QCPGraphDataContainer> m_resistance;
     bool m_lastTesting = false;
     int m_lastElapsed = 0;
 };

@@ -85,6 +85,14 @@ void TimeChart::setUp()
         QCPScatterStyle(QCPScatterStyle::ssTriangle, QPen(QColor(0xc0, 0x39, 0x2b), 1.5), Qt::NoBrush, 9));
     m_overGraph->setSelectable(QCP::stNone);
     m_overGraph->removeFromLegend();
+
+    // PI and DAR: the resistance on an axis of its own at the right.
+    m_resistanceGraph = plot->addGraph(plot->xAxis, plot->yAxis2);
+    m_resistanceGraph->setPen(QPen(QColor(0x1e, 0x84, 0x49)));
+    m_resistanceGraph->setSelectable(QCP::stNone);
+    m_resistanceGraph->setName(tr("Resistance"));
+    m_resistanceGraph->removeFromLegend();
+    plot->yAxis2->setLabel(QStringLiteral("RES (MΩ)"));
 }
 
 void TimeChart::showSeries(ChartSeries *series, const QString &name, const QString &valueLabel,
@@ -96,16 +104,40 @@ void TimeChart::showSeries(ChartSeries *series, const QString &name, const QStri
     applyScale();
     if (m_overGraph)
         m_overGraph->setData(series ? series->overPoints() : QSharedPointer<QCPGraphDataContainer>::create());
+    showResistance(series && (series->model()->modeColumns().mode() == DMMData::dmPI
+                              || series->model()->modeColumns().mode() == DMMData::dmDAR) ? series : nullptr);
     graph->setName(name);
     m_plot->yAxis->setLabel(valueLabel);
     if (QCPTextElement *element = title())
         element->setText(name);
 }
 
+void TimeChart::showResistance(ChartSeries *series)
+{
+    if (!m_resistanceGraph)
+        return;
+    m_resistanceGraph->setData(series ? series->resistancePoints()
+                                      : QSharedPointer<QCPGraphDataContainer>::create());
+    const bool shown = series != nullptr;
+    m_resistanceGraph->setVisible(shown);
+    if (shown)
+        m_resistanceGraph->addToLegend();
+    else
+        m_resistanceGraph->removeFromLegend();
+    m_plot->yAxis2->setVisible(shown);
+    m_plot->yAxis2->setScaleType(shown && m_logScale ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (shown && m_logScale)
+        m_plot->yAxis2->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+    else
+        m_plot->yAxis2->setTicker(QSharedPointer<QCPAxisTicker>::create());
+}
+
 void TimeChart::setLogScale(bool on)
 {
     m_logScale = on;
     applyScale();
+    if (m_resistanceGraph && m_resistanceGraph->visible())
+        showResistance(m_series);
     fit();
 }
 
@@ -156,6 +188,7 @@ void TimeChart::clear()
     m_series = nullptr;
     if (m_overGraph)
         m_overGraph->setData(QSharedPointer<QCPGraphDataContainer>::create());
+    showResistance(nullptr);
 }
 
 void TimeChart::fit()
@@ -163,8 +196,8 @@ void TimeChart::fit()
     QCustomPlot *plot = m_plot;
     for (int i = 0; i < plot->graphCount(); ++i) {
         QCPGraph *graph = plot->graph(i);
-        // The markers share graph 0's axis and points.
-        if (graph == m_overGraph)
+        // The markers share graph 0's axis and points; a hidden graph has no say.
+        if (graph == m_overGraph || !graph->visible())
             continue;
         if (i == 0) {
             // The series' range, kept point by point: no scan of a long series.
@@ -261,7 +294,7 @@ void TimeChart::selectionChanged()
     m_selectedGraph = nullptr;
     for (int i = 0; i < plot->graphCount(); ++i) {
         QCPGraph *graph = plot->graph(i);
-        if (graph == m_overGraph)
+        if (graph == m_overGraph || graph == m_resistanceGraph)
             continue;
         const bool selected = graph->selected();
         if (QCPPlottableLegendItem *item = plot->legend->itemWithPlottable(graph))

@@ -79,6 +79,8 @@ private:
     void drawSeries();
     QString readOut(const DataModel *model, int row) const;
     void applyScale();
+    // The resistance graph of a PI or DAR series, or none.
+    void showResistance(ChartSeries *series);
 
     QCustomPlot *m_plot;
     ChartSeries *m_series = nullptr;
@@ -103,6 +105,7 @@ private:
     double m_visiblePoints = 100.0;
     bool m_logScale = false;
     QCPGraph *m_overGraph = nullptr;
+    QCPGraph *m_resistanceGraph = nullptr;
     bool m_resistance = false;
     QCPGraph *m_selectedGraph = nullptr;
     QCPItemTracer *m_tracer = nullptr;

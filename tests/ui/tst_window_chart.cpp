@@ -98,6 +98,7 @@ private slots:
     void logScaleFromContextMenu();
     void testsAreNotJoined_data();
     void testsAreNotJoined();
+    void resistanceDuringRatioTest();
 
 private:
     // Shown, so that the chart has a layout and pixels map to coordinates.
@@ -775,6 +776,42 @@ void TestWindowChart::testsAreNotJoined()
         got << (std::isnan(v) ? QStringLiteral("gap") : QString::number(v, 'g', 10));
     QCOMPARE(got.join(QLatin1Char(' ')), chart);
     QCOMPARE(w.plot()->graph(1)->data()->size(), markers);
+}
+
+// The PI is 0 for ten minutes: the resistance is drawn beside it, on the right-hand axis,
+// RES1 up to Time-Set1 and RES2 after it.
+void TestWindowChart::resistanceDuringRatioTest()
+{
+    Window w;
+    RecordFactory make;
+    auto pi = [&](int seconds, double res1Gohm, double res2Gohm) {
+        auto r = make.pi(0.0);
+        r->testTime = quint16(((seconds / 60) << 8) | (seconds % 60));
+        r->timeSet = quint16(1 << 8);
+        r->timeSet2 = quint16(10 << 8);
+        r->res.value = res1Gohm;
+        r->res.unit = QStringLiteral("GΩ");
+        r->res2.value = res2Gohm;
+        r->res2.unit = QStringLiteral("GΩ");
+        w.live(r);
+    };
+    pi(30, 1.4, 0.0);
+    pi(60, 2.0, 0.0);
+    pi(61, 2.0, 0.0); // RES2 has no reading yet
+    pi(300, 2.0, 3.9);
+    QCPGraph *res = w.plot()->graph(2);
+    QVERIFY(res->visible());
+    QVERIFY(w.plot()->yAxis2->visible());
+    QStringList got;
+    for (auto it = res->data()->constBegin(); it != res->data()->constEnd(); ++it)
+        got << QString::number(it->value);
+    QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("1400 2000 3900"));
+    QVERIFY(w.plot()->yAxis2->range().contains(3900));
+
+    // Another mode: the right-hand axis goes.
+    w.live(make.ir(100));
+    QVERIFY(!res->visible());
+    QVERIFY(!w.plot()->yAxis2->visible());
 }
 
 QTEST_MAIN(TestWindowChart)
