@@ -1081,4 +1081,135 @@ Do you want to open this file?</source>
         <translation>电阻</translation>
     </message>
 </context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>显示此帮助并退出。</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>显示版本并退出。</translation>
+    </message>
+    <message>
+        <source>Companion program of the Orvanta insulation-resistance tester: live readings, stored results, tables per mode, a time chart and exports. Press Start in the window to connect to the instrument.</source>
+        <translation>Orvanta 绝缘电阻测试仪配套程序：实时读数、存储结果、按模式分类的表格、时间曲线和导出。在窗口中按“开始”连接仪器。</translation>
+    </message>
+    <message>
+        <source>Try &quot;%1 --help&quot;.</source>
+        <translation>请尝试“%1 --help”。</translation>
+    </message>
+    <message>
+        <source>Unexpected argument: %1</source>
+        <translation>多余的参数：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStatus</name>
+    <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>已连接到 %1</translation>
+    </message>
+    <message>
+        <source>Instrument lost, waiting for it since %1</source>
+        <translation>仪器连接中断，自 %1 起等待重新连接</translation>
+    </message>
+    <message>
+        <source>Reconnected to %1 at %2</source>
+        <translation>已于 %2 重新连接到 %1</translation>
+    </message>
+    <message>
+        <source>Device: %1</source>
+        <translation>设备：%1</translation>
+    </message>
+    <message>
+        <source>%1 reports dropped: the program fell behind the instrument</source>
+        <translation>已丢弃 %1 个报告：程序处理跟不上仪器</translation>
+    </message>
+    <message>
+        <source>Instrument disconnected: the readings shown are the last received</source>
+        <translation>仪器已断开：显示的读数为最后收到的数据</translation>
+    </message>
+</context>
+<context>
+    <name>WindowStatus</name>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Rows recorded: %1</source>
+        <translation>已记录行数：%1</translation>
+    </message>
+    <message>
+        <source>Sample limit reached: readings are not recorded</source>
+        <translation>已达到采样点数上限：读数不再记录</translation>
+    </message>
+</context>
+<context>
+    <name>ActionKeys</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Connect to the instrument, or disconnect</source>
+        <translation>连接仪器，或断开连接</translation>
+    </message>
+    <message>
+        <source>Pause recording: readings still show on the panel</source>
+        <translation>暂停记录：读数仍显示在面板上</translation>
+    </message>
+    <message>
+        <source>Sampling and language options</source>
+        <translation>采样和语言选项</translation>
+    </message>
+    <message>
+        <source>Clear the table on show and the chart</source>
+        <translation>清除当前表格和曲线</translation>
+    </message>
+    <message>
+        <source>Export the table on show to a CSV file</source>
+        <translation>将当前表格导出为 CSV 文件</translation>
+    </message>
+    <message>
+        <source>Save the chart as an image</source>
+        <translation>将曲线保存为图片</translation>
+    </message>
+    <message>
+        <source>Open the user manual</source>
+        <translation>打开用户手册</translation>
+    </message>
+    <message>
+        <source>Close the program</source>
+        <translation>关闭程序</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionAdvice</name>
+    <message>
+        <source>Check that the instrument is switched on and its USB cable is plugged in. On Linux the udev rule from the README (60-orvanta.rules) must be installed, and you must be logged in at this computer's seat: the rule gives the instrument to that user.</source>
+        <translation>请检查仪器是否已开机、USB 线是否已连接。在 Linux 上必须安装 README 中的 udev 规则（60-orvanta.rules），并且您必须在本机座席上登录：该规则只把仪器交给该用户。</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied (permission). Install the udev rule from the README, unplug the instrument and plug it in again, and log in at this computer's seat.</source>
+        <translation>访问 %1 被拒绝（权限不足）。请安装 README 中的 udev 规则，拔下仪器后重新插入，并在本机座席上登录。</translation>
+    </message>
+    <message>
+        <source>%1 is busy: another program, or another Orvanta window, is using the instrument. Close it and press Start again.</source>
+        <translation>%1 正忙：另一个程序或另一个 Orvanta 窗口正在使用该仪器。请关闭它后再按“开始”。</translation>
+    </message>
+    <message>
+        <source>%1 is no longer attached. Check the cable and press Start again.</source>
+        <translation>%1 已不再连接。请检查连接线后再按“开始”。</translation>
+    </message>
+    <message>
+        <source>%1 could not be opened: %2</source>
+        <translation>无法打开 %1：%2</translation>
+    </message>
+</context>
 </TS>

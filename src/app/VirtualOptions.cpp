@@ -1,64 +1,52 @@
 #include "VirtualOptions.h"
 
+#include "CommandLine.h"
 #include "VirtualInstrument.h"
 
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
 
-bool VirtualOptions::apply(const QStringList &arguments, int *exitCode)
+VirtualOptions::VirtualOptions(CommandLine *line)
+    : m_scenario(QStringLiteral("scenario"),
+                 QStringLiteral("Built-in scenario name (see --list-scenarios) or scenario file. "
+                                "Default: the demonstration walking through every mode."),
+                 QStringLiteral("name-or-file"))
+    , m_instruments(QStringLiteral("instruments"),
+                    QStringLiteral("Number of instruments attached, 0 to %1 (default 1).")
+                        .arg(VirtualInstrument::maxInstruments),
+                    QStringLiteral("n"), QStringLiteral("1"))
+    , m_list(QStringLiteral("list-scenarios"), QStringLiteral("Print the built-in scenarios and exit."))
+{
+    line->setDescription(QStringLiteral(
+        "Orvanta against the virtual instrument. Press Start in the window to open the "
+        "instrument; it then plays its scenario from the beginning."));
+    line->addOption(m_scenario);
+    line->addOption(m_instruments);
+    line->addOption(m_list);
+}
+
+QStringList VirtualOptions::printingNames()
+{
+    return {QStringLiteral("list-scenarios")};
+}
+
+bool VirtualOptions::apply(const CommandLine &line, int *exitCode) const
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Orvanta against the virtual instrument. Press Start in the window to open the "
-        "instrument; it then plays its scenario from the beginning."));
-    parser.addHelpOption();
-    const QCommandLineOption scenario(
-        QStringLiteral("scenario"),
-        QStringLiteral("Built-in scenario name (see --list-scenarios) or scenario file. "
-                       "Default: the demonstration walking through every mode."),
-        QStringLiteral("name-or-file"));
-    const QCommandLineOption instruments(
-        QStringLiteral("instruments"),
-        QStringLiteral("Number of instruments attached, 0 to %1 (default 1).")
-            .arg(VirtualInstrument::maxInstruments),
-        QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption list(QStringLiteral("list-scenarios"),
-                                  QStringLiteral("Print the built-in scenarios and exit."));
-    parser.addOption(scenario);
-    parser.addOption(instruments);
-    parser.addOption(list);
-
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << "\n";
-        *exitCode = 2;
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        *exitCode = 0;
-        return false;
-    }
-    if (parser.isSet(list)) {
+    if (line.isSet(m_list)) {
         const QStringList names = VirtualInstrument::builtinScenarios();
         for (const QString &name : names)
             out << name << "\n";
         *exitCode = 0;
         return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "unexpected argument: " << parser.positionalArguments().first() << "\n";
-        *exitCode = 2;
-        return false;
-    }
 
     bool countOk = false;
-    const int count = parser.value(instruments).toInt(&countOk);
+    const int count = line.value(m_instruments).toInt(&countOk);
     if (!countOk || count < 0 || count > VirtualInstrument::maxInstruments) {
         err << "--instruments takes a number from 0 to " << VirtualInstrument::maxInstruments
             << "\n";
@@ -69,10 +57,10 @@ bool VirtualOptions::apply(const QStringList &arguments, int *exitCode)
 
     QString error;
     bool loaded = true;
-    if (!parser.isSet(scenario)) {
+    if (!line.isSet(m_scenario)) {
         VirtualInstrument::useBuiltinDemo();
     } else {
-        const QString value = parser.value(scenario);
+        const QString value = line.value(m_scenario);
         const QStringList builtins = VirtualInstrument::builtinScenarios();
         if (builtins.contains(value))
             loaded = VirtualInstrument::useBuiltinScenario(value, &error);

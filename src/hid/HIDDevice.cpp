@@ -6,6 +6,10 @@
 
 #include <deque>
 
+namespace {
+constexpr size_t DeliveryBatch = 4096;
+} // namespace
+
 HIDDevice::HIDDevice(QObject *parent)
     : QObject(parent), m_thread(new QThread), m_worker(new HIDDeviceP)
 {
@@ -121,7 +125,9 @@ void HIDDevice::deliverReports()
     m_delivering = true;
     std::deque<HIDDeviceP::Report> reports;
     quint64 dropped = 0;
-    m_worker->takeReports(&reports, &dropped);
+    // A bounded batch: the owner's other events get their turn between batches, and what
+    // is being delivered adds little to what the queue may hold.
+    const bool more = m_worker->takeReports(&reports, DeliveryBatch, &dropped);
     if (dropped > m_droppedSeen) {
         m_droppedSeen = dropped;
         emit reportsDropped(dropped);
@@ -130,7 +136,7 @@ void HIDDevice::deliverReports()
     for (HIDDeviceP::Report &report : reports)
         emit readyRead(report.data, report.length);
     m_delivering = false;
-    if (m_deliverAgain) {
+    if (more || m_deliverAgain) {
         m_deliverAgain = false;
         QMetaObject::invokeMethod(this, &HIDDevice::deliverReports, Qt::QueuedConnection);
     }

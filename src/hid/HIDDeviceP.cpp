@@ -185,15 +185,22 @@ CommandCtrl *HIDDeviceP::commandCtrl() const
 void HIDDeviceP::setBacklogLimit(qint64 bytes)
 {
     QMutexLocker locker(&m_reportMutex);
-    m_maxReports = size_t(qMax<qint64>(1, bytes / qint64(sizeof(Report))));
+    m_maxReports = size_t(qMax<qint64>(1, bytes / BytesPerReport));
 }
 
-void HIDDeviceP::takeReports(std::deque<Report> *reports, quint64 *dropped)
+bool HIDDeviceP::takeReports(std::deque<Report> *reports, size_t most, quint64 *dropped)
 {
     QMutexLocker locker(&m_reportMutex);
-    reports->swap(m_reports);
-    m_announced = false;
     *dropped = m_dropped;
+    if (m_reports.size() <= most) {
+        reports->swap(m_reports);
+        m_announced = false;
+        return false;
+    }
+    const auto end = m_reports.begin() + std::ptrdiff_t(most);
+    reports->assign(m_reports.begin(), end);
+    m_reports.erase(m_reports.begin(), end);
+    return true;
 }
 
 void HIDDeviceP::closeHandle()

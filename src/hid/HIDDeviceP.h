@@ -36,6 +36,9 @@ public:
     };
     // Reports that may wait for the facade before new ones are dropped: 64 MiB.
     static constexpr qint64 DefaultBacklogBytes = 64LL * 1024 * 1024;
+    // What one waiting report costs: itself and its share of the queue's blocks (eight
+    // to a 512-byte block, plus the allocator's header and the block's map entry).
+    static constexpr qint64 BytesPerReport = 68;
 
     explicit HIDDeviceP(QObject *parent = nullptr);
     ~HIDDeviceP() override;
@@ -57,9 +60,10 @@ public:
     // The transport's scheduler; commands added to it are written to the open device.
     CommandCtrl *commandCtrl() const;
 
-    // Moves the waiting reports, oldest first, to *reports and tells how many were dropped
-    // since the device was opened. The next report read announces itself again.
-    void takeReports(std::deque<Report> *reports, quint64 *dropped);
+    // Moves up to `most` waiting reports, oldest first, to *reports and tells how many were
+    // dropped since the device was opened. Returns true when more are waiting: the caller
+    // comes back for them. Otherwise the next report read announces itself again.
+    bool takeReports(std::deque<Report> *reports, size_t most, quint64 *dropped);
     void setBacklogLimit(qint64 bytes);
     // Closes the handle when the read loop never ran to do so (the thread was asked to
     // quit before it took the start request). Only while the read thread is stopped.
@@ -111,7 +115,7 @@ private:
     // Reports read and not yet taken by the facade, oldest first, within the backlog limit.
     QMutex m_reportMutex;
     std::deque<Report> m_reports;
-    size_t m_maxReports = DefaultBacklogBytes / sizeof(Report);
+    size_t m_maxReports = DefaultBacklogBytes / BytesPerReport;
     quint64 m_dropped = 0;
     bool m_announced = false;
 

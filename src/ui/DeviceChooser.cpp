@@ -1,5 +1,6 @@
 #include "DeviceChooser.h"
 
+#include "ConnectionAdvice.h"
 #include "HIDDevice.h"
 
 #include <QCoreApplication>
@@ -19,9 +20,8 @@ QString DeviceChooser::choose(QWidget *parent)
     for (const HIDDevInfo &device : devices)
         paths.append(device.path);
     if (paths.isEmpty()) {
-        QMessageBox::warning(parent, QString(),
-                             QCoreApplication::translate("TemplateWindow", "No valid device found."),
-                             QMessageBox::Ok);
+        ConnectionAdvice::warn(parent, QCoreApplication::translate("TemplateWindow", "No valid device found."),
+                               ConnectionAdvice::noDevice());
         return QString();
     }
 

@@ -2,8 +2,10 @@
 
 #include "ui_TemplateWindow.h"
 
+#include "ActionKeys.h"
 #include "ChartImage.h"
 #include "ChartSeries.h"
+#include "ConnectionAdvice.h"
 #include "DataModel.h"
 #include "DeviceChooser.h"
 #include "DisplayPacer.h"
@@ -19,6 +21,9 @@
 #include "TableExport.h"
 #include "TimeChart.h"
 #include "Utils.h"
+#include "WindowStatus.h"
+
+#include <HIDDevice.h>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -134,6 +139,9 @@ void TemplateWindow::initWidget()
 
     for (const auto &button : storedButtons())
         button.first->setProperty("StoredMode", static_cast<int>(button.second));
+
+    m_status = new WindowStatus(ui, this, m_dmm, [this] { return m_samplePoints; });
+    ActionKeys::apply(ui, this);
 }
 
 QList<QPair<QPushButton *, DMMData::DataMode>> TemplateWindow::storedButtons() const
@@ -353,10 +361,14 @@ void TemplateWindow::on_actionStart_triggered()
     const QString path = DeviceChooser::choose(this);
     if (path.isEmpty())
         return;
-    if (m_dmm->open(path))
+    if (m_dmm->open(path)) {
         m_instrumentPath = path;
-    else
-        QMessageBox::warning(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
+    } else {
+        const HIDDevice *device = m_dmm->device();
+        ConnectionAdvice::warn(this, tr("Failed to open device."),
+                               ConnectionAdvice::openFailed(device->lastOpenError(), path,
+                                                            device->lastOpenErrorText()));
+    }
 }
 
 void TemplateWindow::on_actionReport_triggered()

@@ -17,6 +17,7 @@ class ModelSet;
 class ReadingPanel;
 class TableExport;
 class TimeChart;
+class WindowStatus;
 class MyDMM;
 class QCPAxis;
 class QCPGraph;
@@ -146,6 +147,8 @@ private:
     bool m_chartLogScale = false;
     std::unique_ptr<ReadingPanel> m_panel;
     TimeChart *m_chart = nullptr;
+    // Status line, lost-instrument banner (child of this window).
+    WindowStatus *m_status = nullptr;
     WindowSettings m_settings;
     DisplayPacer *m_pacer = nullptr;
     // The newest reading the panel can show, waiting for the next refresh.

@@ -514,7 +514,7 @@ void TestHIDDevice::backlogIsBoundedAndDropsAreCounted()
         text += reportLine(2, QByteArray(1, char(i % 256)) + char(i / 256));
     QVERIFY(VirtualInstrument::useScenarioText(text));
     HIDDevice device;
-    device.setBacklogLimit(100 * 64);
+    device.setBacklogLimit(100 * 68);
     Collector collector(&device);
     QSignalSpy dropped(&device, &HIDDevice::reportsDropped);
     QVERIFY(device.open(instrument1));

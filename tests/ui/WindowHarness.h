@@ -116,6 +116,7 @@ struct Seen
     QString className;
     QString title;
     QString text;      // a message box's text, an input dialog's label
+    QString detail;    // a message box's informative text
     QStringList items; // an input dialog's choices
     int icon = 0;      // QMessageBox::Icon
     int defaultButton = 0;
@@ -151,6 +152,7 @@ private:
         s.title = widget->windowTitle();
         if (auto *box = qobject_cast<QMessageBox *>(widget)) {
             s.text = box->text();
+            s.detail = box->informativeText();
             s.icon = box->icon();
             s.defaultButton = box->defaultButton() ? int(box->standardButton(box->defaultButton())) : 0;
             seen << s;

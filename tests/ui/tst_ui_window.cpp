@@ -342,19 +342,21 @@ void TestWindow::actions()
     QVERIFY2(action, qPrintable(name));
     QCOMPARE(action->parent(), m_window.get());
     QCOMPARE(action->text(), text);
-    // Only the report has a key of its own.
-    QCOMPARE(action->shortcut(), name == QLatin1String("actionReport") ? QKeySequence(QStringLiteral("Ctrl+R"))
-                                                                       : QKeySequence());
+    // Only the report's key is checked here; the keys and tool tips of the others are
+    // checked in tst_window_link.
+    if (name == QLatin1String("actionReport"))
+        QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
     QVERIFY(action->isEnabled());
     QCOMPARE(action->isCheckable(), checkable);
     QVERIFY(!action->isChecked());
     QVERIFY(!action->icon().isNull());
     QVERIFY(!action->icon().pixmap(16, 16).isNull());
     QVERIFY2(QFile::exists(icon), qPrintable(icon));
-    // Save is reached only through the chart's menu and Help from nowhere at all.
+    // Save is reached through the chart's menu and Ctrl+S, Help through F1: on no toolbar,
+    // added only to the window itself for their keys.
     QCOMPARE(action->associatedWidgets().contains(find<QToolBar>("toolBarMain")), onToolbar);
     if (!onToolbar)
-        QVERIFY(action->associatedWidgets().isEmpty());
+        QCOMPARE(action->associatedWidgets(), QList<QWidget *>{m_window.get()});
 }
 
 void TestWindow::toolbarOrder()
