@@ -14,7 +14,7 @@ cat > "$work/pulled.scn" <<'SCN'
 # An IR test streaming, the cable pulled for eight seconds, then the test goes on.
 serial OR-2024-0117
 interval 250
-repeat 6
+repeat 10
 live IR vset=1000 vout=1003 res=12.5G lc=0.08uA testing=1 irTime=00:30
 live IR vset=1000 vout=1003 res=12.75G lc=0.08uA testing=1 irTime=00:31
 end
@@ -38,8 +38,8 @@ shoot() { # language name
     win=\$(xdotool search --sync --onlyvisible --name Orvanta | head -1)
     xdotool windowmove \$win 0 0; sleep 0.5
     xdotool mousemove 24 22 click 1      # Start, first button of the toolbar
-    sleep 3;  import -window root '$out/status-connected-$2.png'
-    sleep 4;  import -window root '$out/status-lost-$2.png'
+    sleep 2.5;  import -window root '$out/status-connected-$2.png'
+    sleep 5;  import -window root '$out/status-lost-$2.png'
     sleep 9;  import -window root '$out/status-reconnected-$2.png'
     kill \$app")
 }
