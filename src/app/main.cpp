@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "SessionStore.h"
 #include "Startup.h"
 #include "TemplateWindow.h"
 
@@ -44,6 +45,13 @@ int main(int argc, char *argv[])
 
     // Parsed after QApplication, which takes its own options (-platform ...) out first.
     CommandLine line;
+    // Both programs keep a session of every connection, in the default store unless told.
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QCoreApplication::translate("CliCommand", "The store to use instead of %1.")
+            .arg(SessionStore::defaultPath()),
+        QStringLiteral("FILE"));
+    line.addOption(database);
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT
     const VirtualOptions virtualOptions(&line);
 #endif
@@ -58,6 +66,7 @@ int main(int argc, char *argv[])
         return 0;
 
     TemplateWindow window;
+    window.openStore(line.value(database));
     window.show();
     return app->exec();
 }

@@ -22,6 +22,7 @@
 #include "TimeChart.h"
 #include "Utils.h"
 #include "WindowStatus.h"
+#include "WindowStore.h"
 
 #include <HIDDevice.h>
 
@@ -82,6 +83,7 @@ TemplateWindow::~TemplateWindow()
     // A link still open closes here, while the form its closed() reaches is still alive;
     // later, as our child, it would run dmmClosed() on a freed form.
     m_dmm->close();
+    m_store.reset();
     delete ui;
     ui = nullptr;
     // The models outlive every view that shows them in the program, whose only window
@@ -100,6 +102,7 @@ void TemplateWindow::initObject()
     m_pacer = new DisplayPacer([this](int parts) { refreshDisplay(parts); }, this);
     m_dmm = new MyDMM(this);
     m_export = new TableExport(this, m_dmm);
+    m_store = std::make_unique<WindowStore>(m_dmm);
 }
 
 void TemplateWindow::initWidget()
@@ -142,6 +145,12 @@ void TemplateWindow::initWidget()
 
     m_status = new WindowStatus(ui, this, m_dmm, [this] { return m_samplePoints; });
     ActionKeys::apply(ui, this);
+    m_store->setStatusLine(m_status->statusLine());
+}
+
+bool TemplateWindow::openStore(const QString &path)
+{
+    return m_store->open(path);
 }
 
 QList<QPair<QPushButton *, DMMData::DataMode>> TemplateWindow::storedButtons() const
@@ -283,7 +292,7 @@ void TemplateWindow::on_actionClose_triggered()
     close();
 }
 
-void TemplateWindow::changeLiveDataMode(DMMData::DataMode mode, bool force)
+void TemplateWindow::changeLiveDataMode(DMMData::DataMode mode, bool force, bool chart)
 {
     if (!isKnownMode(mode))
         return;
@@ -292,7 +301,8 @@ void TemplateWindow::changeLiveDataMode(DMMData::DataMode mode, bool force)
     m_liveMode = mode;
     m_liveModel = m_liveModels.value(mode);
     bindModel(ui->tv1, m_liveModel);
-    showModelOnPlot(mode, m_liveModel);
+    if (chart)
+        showModelOnPlot(mode, m_liveModel);
 }
 
 void TemplateWindow::changeStoredDataMode(DMMData::DataMode mode, bool force)
@@ -449,15 +459,22 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
     if (m_sampleInterval > 0 && !m_sampleDue)
         return;
     m_sampleDue = false;
-    if (ui->tabWgTV->currentIndex() != LivePage)
-        return;
 
-    changeLiveDataMode(data->mode, !m_liveShown);
-    m_liveShown = true;
+    // While the Stored page is current the reading is recorded all the same, and the
+    // chart stays on the stored records; the Live page rebuilds it when it comes back.
+    const bool onLivePage = ui->tabWgTV->currentIndex() == LivePage;
+    if (onLivePage) {
+        changeLiveDataMode(data->mode, !m_liveShown);
+        m_liveShown = true;
+    } else {
+        changeLiveDataMode(data->mode, false, false);
+    }
 
     if (data->mode == DMMData::dmVOLT || !m_recordAtTesttime || data->testing) {
         updateLiveDataToTableView(data);
-        updateDataToPlot(data);
+        m_store->markRow();
+        if (onLivePage)
+            updateDataToPlot(data);
     }
 }
 
@@ -470,6 +487,7 @@ void TemplateWindow::updateStoreData(QSharedPointer<DMMData> data)
     m_liveShown = false;
 
     updateStoredDataToTableView(data);
+    m_store->markRow();
     updateDataToPlot(data);
 
     {

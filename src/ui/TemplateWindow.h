@@ -18,6 +18,7 @@ class ReadingPanel;
 class TableExport;
 class TimeChart;
 class WindowStatus;
+class WindowStore;
 class MyDMM;
 class QCPAxis;
 class QCPGraph;
@@ -45,6 +46,10 @@ public:
     ~TemplateWindow() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Keeps every connection of the link as a session in the store at `path` (the default
+    // file when empty). Without it the window records into its tables only.
+    bool openStore(const QString &path = QString());
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -96,7 +101,8 @@ private:
     // The stored-mode buttons and the mode each selects.
     QList<QPair<QPushButton *, DMMData::DataMode>> storedButtons() const;
 
-    void changeLiveDataMode(DMMData::DataMode mode, bool force);
+    // chart: the chart shows the mode's model too (not while the Stored page is current).
+    void changeLiveDataMode(DMMData::DataMode mode, bool force, bool chart = true);
     void changeStoredDataMode(DMMData::DataMode mode, bool force);
     void bindModel(QTableView *view, DataModel *model);
     // Empties the chart, names it after the mode and plots the model's records.
@@ -142,6 +148,7 @@ private:
     bool m_liveShown = true;
 
     std::unique_ptr<ModelSet> m_modelSet;
+    std::unique_ptr<WindowStore> m_store;
     // The instrument last opened, named in the report.
     QString m_instrumentPath;
     bool m_chartLogScale = false;

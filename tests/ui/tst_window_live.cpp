@@ -138,8 +138,8 @@ void TestWindowLive::sampleInterval_data()
     QTest::newRow("one reading per tick") << "trrr" << 1;
     QTest::newRow("each tick lets one through") << "trtrtr" << 3;
     QTest::newRow("ticks do not add up") << "tttrrr" << 1;
-    QTest::newRow("tick lost on the Stored page") << "tsrlr" << 0;
-    QTest::newRow("tick after the page switch") << "tsrltr" << 1;
+    QTest::newRow("Stored page records on a tick") << "tsrlr" << 1;
+    QTest::newRow("tick after the page switch") << "tsrltr" << 2;
     QTest::newRow("pause drops a due tick") << "tpprr" << 0;
     QTest::newRow("paused reading keeps the tick") << "ptrr" << 0;
 }

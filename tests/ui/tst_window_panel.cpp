@@ -346,7 +346,7 @@ void TestWindowPanel::panelFollowsEveryReading_data()
     QTest::newRow("recording") << -1 << false << false << 3;
     QTest::newRow("paused") << -1 << true << false << 0;
     QTest::newRow("limit reached") << 1 << false << false << 1;
-    QTest::newRow("stored page shown") << -1 << false << true << 0;
+    QTest::newRow("stored page shown") << -1 << false << true << 3;
 }
 
 void TestWindowPanel::panelFollowsEveryReading()
