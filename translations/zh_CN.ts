@@ -355,6 +355,22 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
 <context>
     <name>TemplateWindow</name>
     <message>
+        <source>Sessions</source>
+        <translation>会话</translation>
+    </message>
+    <message>
+        <source>Sessions kept in the store (%1)</source>
+        <translation>数据库中保存的会话 (%1)</translation>
+    </message>
+    <message>
+        <source>No store is open, so there are no sessions.</source>
+        <translation>没有打开的数据库，因此没有会话。</translation>
+    </message>
+    <message>
+        <source>Session %1 of %2 on show (read-only); Start goes back to the instrument.</source>
+        <translation>正在显示 %2 的会话 %1（只读）；点击开始返回仪器。</translation>
+    </message>
+    <message>
         <source>TemplateWindow</source>
         <translation>主窗口</translation>
     </message>
@@ -1210,6 +1226,92 @@ Do you want to open this file?</source>
     <message>
         <source>%1 could not be opened: %2</source>
         <translation>无法打开 %1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFormats</name>
+    <message>
+        <source>Spreadsheet (*.xlsx)</source>
+        <translation>电子表格 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>CSV for analysis (*.csv)</source>
+        <translation>用于分析的 CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON Lines (*.jsonl)</source>
+        <translation>JSON Lines (*.jsonl)</translation>
+    </message>
+</context>
+<context>
+    <name>SessionsDialog</name>
+    <message>
+        <source>Sessions</source>
+        <translation>会话</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>时长</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>行数</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>导出...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Show the session&apos;s tables and chart instead of the instrument</source>
+        <translation>显示该会话的表格和曲线，而不是仪器的实时数据</translation>
+    </message>
+    <message>
+        <source>The note could not be saved: %1</source>
+        <translation>无法保存备注：%1</translation>
+    </message>
+    <message>
+        <source>Session %1 is being recorded; stop the instrument first.</source>
+        <translation>会话 %1 正在记录；请先停止仪器。</translation>
+    </message>
+    <message>
+        <source>Delete Session</source>
+        <translation>删除会话</translation>
+    </message>
+    <message>
+        <source>Delete session %1 and every reading kept in it? This cannot be undone.</source>
+        <translation>删除会话 %1 及其中保存的全部读数？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>The session could not be deleted: %1</source>
+        <translation>无法删除会话：%1</translation>
     </message>
 </context>
 </TS>

@@ -201,6 +201,26 @@ bool render(const QString &path, int size, const Painter &draw)
 
 } // namespace
 
+// The store's kept sessions: a stack of discs.
+void sessions(QPainter &p)
+{
+    const QColor edge("#1f4e8c");
+    p.setPen(pen(edge, 1.6));
+    for (int i = 2; i >= 0; --i) {
+        const qreal top = 6 + i * 7;
+        QPainterPath body;
+        body.moveTo(5, top);
+        body.lineTo(5, top + 6);
+        body.arcTo(QRectF(5, top + 2, 22, 8), 180, 180);
+        body.lineTo(27, top);
+        body.closeSubpath();
+        p.setBrush(QColor("#5b9bd5"));
+        p.drawPath(body);
+        p.setBrush(QColor("#a9cbee"));
+        p.drawEllipse(QRectF(5, top - 4, 22, 8));
+    }
+}
+
 int main(int argc, char *argv[])
 {
     QGuiApplication app_(argc, argv);
@@ -208,6 +228,7 @@ int main(int argc, char *argv[])
     const QList<QPair<QString, Painter>> toolbar = {
         {"start", start}, {"pause", pause}, {"options", options}, {"delete", clearIcon},
         {"export", exportIcon}, {"close", closeIcon}, {"save", save}, {"help", help},
+        {"sessions", sessions},
     };
     bool ok = true;
     for (const auto &icon : toolbar) {

@@ -26,11 +26,20 @@ void report(QWidget *parent, bool written, const QString &fileName, const QStrin
 
 } // namespace
 
-QString FileDialogs::askCsvName(QWidget *parent)
+QString FileDialogs::askRecordsName(QWidget *parent, const QStringList &filters,
+                                    const QString &mode, const QDateTime &when,
+                                    ExportFormats::Kind *kind)
 {
-    return QFileDialog::getSaveFileName(parent,
-                                        QCoreApplication::translate("TemplateWindow", "Save As"),
-                                        QString(), QStringLiteral("CSV(*.csv)"));
+    QString selected = filters.value(0);
+    const QString suggested = ExportFormats::suggestedName(mode, when, ExportFormats::kindOf(selected));
+    const QString fileName = QFileDialog::getSaveFileName(
+        parent, QCoreApplication::translate("TemplateWindow", "Save As"), suggested,
+        filters.join(QStringLiteral(";;")), &selected);
+    *kind = ExportFormats::kindOf(selected);
+    // A file that exists is the one the operator agreed to replace, suffix or not.
+    if (QFileInfo::exists(fileName))
+        return fileName;
+    return ExportFormats::completeName(fileName, *kind);
 }
 
 QString FileDialogs::askChartName(QWidget *parent)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ExportFormats.h"
+
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -10,8 +14,12 @@ class FileDialogs
 {
 public:
     // Empty when the operator cancelled.
-    static QString askCsvName(QWidget *parent);
     static QString askChartName(QWidget *parent);
+    // A name for records of `mode`, suggested from it and `when`, in one of `filters`
+    // (ExportFormats); a name typed without a suffix gets the chosen filter's. Empty
+    // when the operator cancelled.
+    static QString askRecordsName(QWidget *parent, const QStringList &filters, const QString &mode,
+                                  const QDateTime &when, ExportFormats::Kind *kind);
 
     static void reportCsv(QWidget *parent, bool written, const QString &fileName);
     static void reportChart(QWidget *parent, bool written, const QString &fileName);

@@ -3,8 +3,12 @@
 #include "FileDialogs.h"
 #include "MyDMM.h"
 #include "DataModel.h"
+#include "ExportFormats.h"
+#include "ModeColumns.h"
+#include "RecordExport.h"
 #include "Utils.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,17 +32,33 @@ void TableExport::run(const std::function<DataModel *()> &tableOnShow)
     if (gone())
         return;
     QString fileName;
+    ExportFormats::Kind kind = ExportFormats::TableCsv;
     if (!m_closing) {
-        fileName = FileDialogs::askCsvName(m_parent);
+        // The name proposed after the table on show now; the operator may still switch.
+        const DataModel *shown = tableOnShow();
+        const QString mode = shown ? DMMData::modeText(shown->modeColumns().mode()) : QString();
+        fileName = FileDialogs::askRecordsName(m_parent, ExportFormats::filters(false), mode,
+                                               QDateTime::currentDateTime(), &kind);
         if (gone())
             return;
     }
     if (!fileName.isEmpty() && !m_closing) {
         DataModel *model = tableOnShow();
-        FileDialogs::reportCsv(m_parent, model && Utils::exportToCSV(model, fileName), fileName);
+        FileDialogs::reportCsv(m_parent, model && write(model, kind, fileName), fileName);
         if (gone())
             return;
     }
     m_link->setPause(false);
     m_running = false;
+}
+
+bool TableExport::write(DataModel *model, ExportFormats::Kind kind, const QString &fileName)
+{
+    // The table as shown, or its records as numbers for other programs.
+    if (kind == ExportFormats::TableCsv)
+        return Utils::exportToCSV(model, fileName);
+    QVector<RecordExport::Entry> records;
+    for (const QSharedPointer<DMMData> &record : model->getData())
+        records.append({record, model->isStored()});
+    return RecordExport::write(fileName, ExportFormats::recordFormat(kind), records);
 }

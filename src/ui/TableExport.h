@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExportFormats.h"
+
 #include <QObject>
 
 #include <functional>
@@ -26,6 +28,8 @@ public:
     bool isRunning() const { return m_running; }
 
 private:
+    static bool write(DataModel *model, ExportFormats::Kind kind, const QString &fileName);
+
     QWidget *m_parent;
     MyDMM *m_link;
     bool m_running = false;

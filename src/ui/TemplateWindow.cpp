@@ -18,6 +18,9 @@
 #include "ReadingPanel.h"
 #include "ReportDialog.h"
 #include "RowHeader.h"
+#include "SessionReplayer.h"
+#include "SessionStore.h"
+#include "SessionsDialog.h"
 #include "TableExport.h"
 #include "TimeChart.h"
 #include "Utils.h"
@@ -114,6 +117,15 @@ void TemplateWindow::initWidget()
     // Close sits at the right end of the toolbar, pushed there by an expanding spacer.
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Sessions: the store's kept connections, opened again.
+    auto *sessions = new QAction(QIcon(QStringLiteral(":/images/sessions.png")), tr("Sessions"), this);
+    sessions->setObjectName(QStringLiteral("actionSessions"));
+    sessions->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
+    sessions->setToolTip(tr("Sessions kept in the store (%1)")
+                             .arg(sessions->shortcut().toString(QKeySequence::NativeText)));
+    connect(sessions, &QAction::triggered, this, &TemplateWindow::openSessions);
+    addAction(sessions);
+    ui->toolBarMain->addAction(sessions);
     ui->toolBarMain->addWidget(spacer);
     ui->toolBarMain->addAction(ui->actionClose);
 
@@ -371,6 +383,9 @@ void TemplateWindow::on_actionStart_triggered()
     const QString path = DeviceChooser::choose(this);
     if (path.isEmpty())
         return;
+    // Back to the instrument: a session on show gives way to the new readings.
+    if (m_store->sessionShown() >= 0)
+        leaveSession();
     if (m_dmm->open(path)) {
         m_instrumentPath = path;
     } else {
@@ -399,6 +414,89 @@ void TemplateWindow::on_actionReport_triggered()
     ReportDialog dialog(records, this);
     dialog.setInstrument(m_instrumentPath);
     dialog.exec();
+}
+
+void TemplateWindow::openSessions()
+{
+    if (!m_store->isOpen()) {
+        QMessageBox::information(this, QString(), tr("No store is open, so there are no sessions."));
+        return;
+    }
+    SessionsDialog dialog(m_store->store(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosenSession() >= 0)
+        showSession(dialog.chosenSession());
+}
+
+void TemplateWindow::showSession(qint64 id)
+{
+    // A read-only view: the instrument's link ends (its session is kept) so that nothing
+    // mixes with the replayed readings.
+    if (m_dmm->actived())
+        m_dmm->close();
+    const SessionInfo session = m_store->store()->session(id);
+    if (!session.isValid())
+        return;
+    clearAllModels();
+
+    bool anyStored = false;
+    DMMData::DataMode lastLive = NoMode;
+    SessionReplayer replayer;
+    connect(&replayer, &SessionReplayer::updateLiveData, this, [&](QSharedPointer<DMMData> d) {
+        if (!d || !isKnownMode(d->mode))
+            return;
+        m_panel->show(*d);
+        m_modelSet->live(static_cast<DMMData::DataMode>(d->mode))->addData(d);
+        lastLive = static_cast<DMMData::DataMode>(d->mode);
+    });
+    connect(&replayer, &SessionReplayer::updateStoreData, this, [&](QSharedPointer<DMMData> d) {
+        if (!d || !isKnownMode(d->mode))
+            return;
+        m_modelSet->stored(static_cast<DMMData::DataMode>(d->mode))->addData(d);
+        if (!anyStored)
+            changeStoredDataMode(static_cast<DMMData::DataMode>(d->mode), true);
+        anyStored = true;
+    });
+    replayer.replay(m_store->store()->frames(id), true);
+
+    m_store->setSessionShown(
+        id, tr("Session %1 of %2 on show (read-only); Start goes back to the instrument.")
+                .arg(id)
+                .arg(QDateTime::fromMSecsSinceEpoch(session.startedMs)
+                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    ui->actionPause->setEnabled(false);
+    ui->actionClear->setEnabled(false);
+    if (lastLive != NoMode || !anyStored) {
+        ui->tabWgTV->setCurrentIndex(LivePage);
+        changeLiveDataMode(lastLive != NoMode ? lastLive : m_liveMode, true);
+        m_liveShown = true;
+    } else {
+        ui->tabWgTV->setCurrentIndex(StoredPage);
+        changeStoredDataMode(m_storedMode, true);
+        m_liveShown = false;
+    }
+    scrollToBottomSoon(ui->tv1);
+    scrollToBottomSoon(ui->tvStored);
+}
+
+void TemplateWindow::leaveSession()
+{
+    clearAllModels();
+    m_store->setSessionShown(-1, QString());
+    ui->actionPause->setEnabled(true);
+    ui->actionClear->setEnabled(true);
+    if (ui->tabWgTV->currentIndex() == LivePage)
+        changeLiveDataMode(m_liveMode, true);
+    else
+        changeStoredDataMode(m_storedMode, true);
+}
+
+void TemplateWindow::clearAllModels()
+{
+    for (DataModel *model : m_liveModels)
+        model->clear();
+    for (DataModel *model : m_storedModels)
+        model->clear();
+    resetPlot();
 }
 
 void TemplateWindow::on_actionPause_triggered(bool checked)

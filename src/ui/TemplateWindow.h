@@ -66,6 +66,7 @@ private slots:
     void on_actionSaveImage_triggered();
     void on_actionHelp_triggered();
     void on_actionReport_triggered();
+    void openSessions();
 
     // The instrument link.
     void updateLiveData(QSharedPointer<DMMData> data);
@@ -107,6 +108,11 @@ private:
     void bindModel(QTableView *view, DataModel *model);
     // Empties the chart, names it after the mode and plots the model's records.
     void showModelOnPlot(DMMData::DataMode mode, DataModel *model);
+
+    // A kept session decoded again into the tables and the chart, read-only until Start.
+    void showSession(qint64 id);
+    void leaveSession();
+    void clearAllModels();
 
     void updateDataToDisplay(QSharedPointer<DMMData> data);
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);

@@ -326,6 +326,7 @@ void TestWindow::actions_data()
     QTest::newRow("Clear") << "actionClear" << "Clear" << ":/images/delete.png" << false << true;
     QTest::newRow("Export") << "actionExport" << "Export" << ":/images/export.png" << false << true;
     QTest::newRow("Report") << "actionReport" << "Report" << ":/images/report.png" << false << true;
+    QTest::newRow("Sessions") << "actionSessions" << "Sessions" << ":/images/sessions.png" << false << true;
     QTest::newRow("Close") << "actionClose" << "Close" << ":/images/close.png" << false << true;
     QTest::newRow("SaveImage") << "actionSaveImage" << "Save" << ":/images/save.png" << false << false;
     QTest::newRow("Help") << "actionHelp" << "Help" << ":/images/help.png" << false << false;
@@ -342,10 +343,12 @@ void TestWindow::actions()
     QVERIFY2(action, qPrintable(name));
     QCOMPARE(action->parent(), m_window.get());
     QCOMPARE(action->text(), text);
-    // Only the report's key is checked here; the keys and tool tips of the others are
-    // checked in tst_window_link.
+    // Only the report's and the sessions' keys are checked here; the keys and tool tips of
+    // the others are checked in tst_window_link.
     if (name == QLatin1String("actionReport"))
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    if (name == QLatin1String("actionSessions"))
+        QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QVERIFY(action->isEnabled());
     QCOMPARE(action->isCheckable(), checkable);
     QVERIFY(!action->isChecked());
@@ -366,7 +369,7 @@ void TestWindow::toolbarOrder()
     QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QVERIFY(!bar->isFloatable());
     const QList<QAction *> items = bar->actions();
-    QCOMPARE(items.size(), 10);
+    QCOMPARE(items.size(), 11);
     QCOMPARE(items[0], find<QAction>("actionStart"));
     QCOMPARE(items[1], find<QAction>("actionPause"));
     QVERIFY(items[2]->isSeparator());
@@ -375,11 +378,12 @@ void TestWindow::toolbarOrder()
     QCOMPARE(items[5], find<QAction>("actionClear"));
     QCOMPARE(items[6], find<QAction>("actionExport"));
     QCOMPARE(items[7], find<QAction>("actionReport"));
+    QCOMPARE(items[8], find<QAction>("actionSessions"));
     // An expanding spacer pushes Close to the right end.
-    QWidget *spacer = bar->widgetForAction(items[8]);
+    QWidget *spacer = bar->widgetForAction(items[9]);
     QVERIFY(spacer);
     QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    QCOMPARE(items[9], find<QAction>("actionClose"));
+    QCOMPARE(items[10], find<QAction>("actionClose"));
 }
 
 void TestWindow::storedButtons_data()

@@ -65,6 +65,9 @@ QString describe(const QList<Met> &list)
     return out.join(QLatin1String(" | "));
 }
 
+// The table as shown first, then the files for other programs.
+constexpr char ExportFilters[] = "CSV(*.csv);;Spreadsheet (*.xlsx);;CSV for analysis (*.csv)";
+
 Met fileDialog(const char *filters, bool paused)
 {
     return {QStringLiteral("file"),
@@ -392,7 +395,7 @@ void TestWindowActions::exportWritesPageOnShow()
     op->press(open);
     find<QAction>("actionExport")->trigger();
 
-    QList<Met> expected{fileDialog("CSV(*.csv)", true)};
+    QList<Met> expected{fileDialog(ExportFilters, true)};
     if (existing) {
         expected << Met{QStringLiteral("message"),
                         op->met.value(1).title,
@@ -440,7 +443,7 @@ void TestWindowActions::exportFails()
     find<QAction>("actionExport")->trigger();
 
     QCOMPARE(op->met.size(), exists ? 3 : 2);
-    QCOMPARE(op->met.first(), fileDialog("CSV(*.csv)", true));
+    QCOMPARE(op->met.first(), fileDialog(ExportFilters, true));
     QVERIFY2(op->met.last() ==
                  messageBox(exportFailedText, QMessageBox::Information, QMessageBox::Ok, true),
              qPrintable(describe(op->met)));
@@ -456,7 +459,7 @@ void TestWindowActions::exportCancelled()
     op->cancel();
     find<QAction>("actionExport")->trigger();
 
-    QVERIFY2(op->met == QList<Met>{fileDialog("CSV(*.csv)", true)}, qPrintable(describe(op->met)));
+    QVERIFY2(op->met == QList<Met>{fileDialog(ExportFilters, true)}, qPrintable(describe(op->met)));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{});
     QVERIFY(m_desktop.opened.isEmpty());
     QVERIFY(!linkPaused());
@@ -468,7 +471,7 @@ void TestWindowActions::exportMeetsCloseAndExport_data()
     QTest::addColumn<QList<Met>>("dialogs");
     QTest::newRow("Close: the export gives up") << QStringLiteral("actionClose") << QList<Met>{};
     QTest::newRow("Export again: one export, the link stays paused")
-        << QStringLiteral("actionExport") << QList<Met>{fileDialog("CSV(*.csv)", true)};
+        << QStringLiteral("actionExport") << QList<Met>{fileDialog(ExportFilters, true)};
 }
 
 // The export waits half a second in the event loop before its dialog, while records keep
