@@ -42,6 +42,7 @@ SessionsDialog::SessionsDialog(SessionStore *store, QWidget *parent)
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(tr("Close"));
     m_open = buttons->addButton(tr("Open"), QDialogButtonBox::ActionRole);
     m_delete = buttons->addButton(tr("Delete"), QDialogButtonBox::ActionRole);
     m_export = buttons->addButton(tr("Export..."), QDialogButtonBox::ActionRole);
