@@ -216,7 +216,7 @@ void TestWindowStore::sessionEqualsTables()
     QCOMPARE(texts(fresh.liveModel()), live);
     fresh.pages()->setCurrentIndex(1);
     QCOMPARE(texts(fresh.storedModel()), stored);
-    QVERIFY(fresh.find<QLabel>("lblStoreStatus")->text().startsWith(
+    QVERIFY(fresh.find<QLabel>("status_session")->text().startsWith(
         QStringLiteral("Session %1 ").arg(session.id)));
     QVERIFY(!fresh.action("actionPause")->isEnabled());
 }
@@ -269,7 +269,7 @@ void TestWindowStore::failingStoreKeepsWindowWorking()
     Window w;
     QVERIFY(!w.window->openStore(m_dir.filePath(QStringLiteral("taken.sqlite"))));
     w.window->show();
-    auto *status = w.find<QLabel>("lblStoreStatus");
+    auto *status = w.find<QLabel>("status_store");
     QVERIFY(status);
     QVERIFY(status->isVisible());
     QVERIFY2(status->text().startsWith(QStringLiteral("The store cannot be written")),
@@ -414,12 +414,12 @@ void TestWindowStore::sessionsDialog()
     };
     w.action("actionSessions")->trigger();
     QCOMPARE(w.liveRows(), 2);
-    auto *status = w.find<QLabel>("lblStoreStatus");
+    auto *status = w.find<QLabel>("status_session");
     QVERIFY2(status->text().startsWith(QStringLiteral("Session 1 ")), qPrintable(status->text()));
 
     // Start: back to the instrument, the replayed rows make way for its readings.
     start(w);
-    QVERIFY(status->text().isEmpty());
+    QVERIFY(status->isHidden());
     QVERIFY(w.action("actionPause")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(w.liveRows(), 2, Patience);
 }
