@@ -1189,8 +1189,8 @@ Do you want to open this file?</source>
         <translation>清除当前表格和曲线</translation>
     </message>
     <message>
-        <source>Export the table on show to a CSV file</source>
-        <translation>将当前表格导出为 CSV 文件</translation>
+        <source>Export the table on show: CSV, spreadsheet or CSV for analysis</source>
+        <translation>导出当前表格：CSV、电子表格或用于分析的 CSV</translation>
     </message>
     <message>
         <source>Save the chart as an image</source>

@@ -35,7 +35,7 @@ void ActionKeys::apply(Ui::TemplateWindow *form, QWidget *window)
     describe(form->actionClear, QKeySequence(),
              QCoreApplication::translate("ActionKeys", "Clear the table on show and the chart"), window);
     describe(form->actionExport, QKeySequence(Qt::CTRL | Qt::Key_E),
-             QCoreApplication::translate("ActionKeys", "Export the table on show to a CSV file"), window);
+             QCoreApplication::translate("ActionKeys", "Export the table on show: CSV, spreadsheet or CSV for analysis"), window);
     describe(form->actionSaveImage, QKeySequence(Qt::CTRL | Qt::Key_S),
              QCoreApplication::translate("ActionKeys", "Save the chart as an image"), window);
     describe(form->actionHelp, QKeySequence(Qt::Key_F1),
