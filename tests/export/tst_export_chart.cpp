@@ -1,5 +1,7 @@
 #include "ChartImage.h"
+#include "FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void save_data();
     void save();
     void unwritableFolder();
+    void diskFullKeepsOldFile_data();
+    void diskFullKeepsOldFile();
 
 private:
     QTemporaryDir m_dir;
@@ -82,6 +86,43 @@ void TestExportChart::unwritableFolder()
     QVERIFY(!ChartImage::save(&m_plot, m_dir.filePath(QStringLiteral("no/such/chart.png"))));
     QVERIFY(!ChartImage::save(nullptr, m_dir.filePath(QStringLiteral("null.png"))));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("null.png"))));
+}
+
+void TestExportChart::diskFullKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("png") << "chart.png";
+    QTest::newRow("jpg") << "chart.jpg";
+    QTest::newRow("bmp") << "chart.bmp";
+    QTest::newRow("pdf") << "chart.pdf";
+}
+
+void TestExportChart::diskFullKeepsOldFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(name);
+    const QByteArray previous(100, 'p');
+    {
+        QFile old(fileName);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(previous), qint64(previous.size()));
+    }
+
+    bool saved = true;
+    {
+        // Every chart file is far larger than this.
+        FileSizeLimit limit(512);
+        if (!limit.active())
+            QSKIP("cannot lower the file-size limit");
+        saved = ChartImage::save(&m_plot, fileName);
+    }
+    QVERIFY(!saved);
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), previous);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 QTEST_MAIN(TestExportChart)

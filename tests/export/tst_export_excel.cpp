@@ -1,5 +1,3 @@
-#include "AxObject.h"
-#include "SpreadsheetDispatch.h"
 #include "TableFixture.h"
 #include "Utils.h"
 
@@ -9,7 +7,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -174,12 +171,9 @@ private Q_SLOTS:
     void saveFailures_data();
     void saveFailures();
     void overwritesExistingFile();
-    void parseRange_data();
-    void parseRange();
-    void typedInput_data();
-    void typedInput();
-    void objectModel();
-    void unknownControl();
+    void typedCells_data();
+    void typedCells();
+    void narrowTable();
 
 private:
     QTemporaryDir m_dir;
@@ -322,150 +316,87 @@ void TestExportExcel::overwritesExistingFile()
     QCOMPARE(sortedKeys(book.cells), refs(3, 2));
 }
 
-void TestExportExcel::parseRange_data()
+void TestExportExcel::typedCells_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QRect>("area");
-    QTest::newRow("one cell") << "B2" << true << QRect(2, 2, 1, 1);
-    QTest::newRow("column") << "B2:B11" << true << QRect(2, 2, 1, 10);
-    QTest::newRow("block") << "A2:C11" << true << QRect(1, 2, 3, 10);
-    QTest::newRow("reversed corners") << "C11:A2" << true << QRect(1, 2, 3, 10);
-    QTest::newRow("backwards rows") << "B2:B1" << true << QRect(2, 1, 1, 2);
-    QTest::newRow("lower case, absolute") << "$a$1:$ab$3" << true << QRect(1, 1, 28, 3);
-    QTest::newRow("last cell") << "XFD1048576" << true << QRect(16384, 1048576, 1, 1);
-    QTest::newRow("column past the last") << "XFE1" << false << QRect();
-    QTest::newRow("row past the last") << "A1048577" << false << QRect();
-    QTest::newRow("row zero") << "A0" << false << QRect();
-    QTest::newRow("no row") << "C2:C" << false << QRect();
-    QTest::newRow("past Z as one character") << "C2:[11" << false << QRect();
-    QTest::newRow("three corners") << "A1:B2:C3" << false << QRect();
-    QTest::newRow("empty") << "" << false << QRect();
-}
-
-void TestExportExcel::parseRange()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, ok);
-    QFETCH(QRect, area);
-    QRect parsed;
-    QCOMPARE(SpreadsheetDispatch::parseRange(text, &parsed), ok);
-    if (ok)
-        QCOMPARE(parsed, area);
-}
-
-void TestExportExcel::typedInput_data()
-{
+    // Column A is General, B holds date-times and C text.
+    QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("input");
-    QTest::addColumn<QString>("numberFormat");
-    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("kind"); // "" when no cell is written
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
 
-    QTest::newRow("number text") << QVariant("12.5") << "General" << QVariant(12.5);
-    QTest::newRow("number text, text cell") << QVariant("12.5") << "@" << QVariant("12.5");
-    QTest::newRow("leading zeros") << QVariant("007") << "General" << QVariant(7.0);
+    const QString general = QStringLiteral("General");
+    const QString date = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QTest::newRow("number text") << "A" << QVariant("12.5") << "n" << "12.5" << general;
+    QTest::newRow("number text, text column") << "C" << QVariant("12.5") << "s" << "12.5" << "@";
+    QTest::newRow("leading zeros") << "A" << QVariant("007") << "n" << "7" << general;
     QTest::newRow("reading with unit")
-        << QVariant("1.25 GOhm") << "General" << QVariant("1.25 GOhm");
-    QTest::newRow("infinity stays text") << QVariant("inf") << "General" << QVariant("inf");
-    QTest::newRow("date-time text") << QVariant("2024-05-06 07:08:09") << "yyyy-MM-dd hh:mm:ss"
-                                    << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-    QTest::newRow("date-time, text cell")
-        << QVariant("2024-05-06 07:08:09") << "@" << QVariant("2024-05-06 07:08:09");
-    QTest::newRow("integer") << QVariant(3) << "@" << QVariant(3.0);
-    QTest::newRow("boolean") << QVariant(true) << "General" << QVariant(true);
-    QTest::newRow("empty text clears") << QVariant("") << "General" << QVariant();
+        << "A" << QVariant("1.25 GOhm") << "s" << "1.25 GOhm" << general;
+    QTest::newRow("infinity stays text") << "A" << QVariant("inf") << "s" << "inf" << general;
+    QTest::newRow("infinite number as text")
+        << "A" << QVariant(qInf()) << "s" << "inf" << general;
+    QTest::newRow("date-time text")
+        << "B" << QVariant("2024-05-06 07:08:09") << "n"
+        << QString::number(serial(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))), 'g', 15) << date;
+    QTest::newRow("date-time text, General column")
+        << "A" << QVariant("2024-05-06 07:08") << "n"
+        << QString::number(serial(QDateTime(QDate(2024, 5, 6), QTime(7, 8))), 'g', 15)
+        << "yyyy-mm-dd hh:mm:ss";
+    QTest::newRow("date-time text, text column")
+        << "C" << QVariant("2024-05-06 07:08:09") << "s" << "2024-05-06 07:08:09" << "@";
+    QTest::newRow("integer, text column") << "C" << QVariant(3) << "n" << "3" << "@";
+    QTest::newRow("boolean") << "A" << QVariant(true) << "b" << "1" << general;
+    QTest::newRow("empty text") << "A" << QVariant("") << "" << "" << "";
+    QTest::newRow("empty text, date column") << "B" << QVariant("") << "" << "" << date;
 }
 
-void TestExportExcel::typedInput()
+void TestExportExcel::typedCells()
 {
+    QFETCH(QString, column);
     QFETCH(QVariant, input);
-    QFETCH(QString, numberFormat);
-    QFETCH(QVariant, stored);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
 
-    AxObject excel(QStringLiteral("Excel.Application"));
-    excel.querySubObject("Workbooks")->dynamicCall("Add");
-    AxObject *sheet = excel.querySubObject("ActiveWorkBook")
-                          ->querySubObject("Sheets")
-                          ->querySubObject("Item(int)", 1);
-    QVERIFY(sheet);
-    AxObject *cell = sheet->querySubObject("Cells(int,int)", 2, 3);
-    QVERIFY(cell);
-    cell->dynamicCall("Value", QStringLiteral("old"));
-    cell->dynamicCall("SetNumberFormat(const QString&)", numberFormat);
-    cell->dynamicCall("Value", input);
+    QVariantList cells{QStringLiteral("x"), QStringLiteral("2024-01-02 03:04:05"),
+                       QStringLiteral("y")};
+    cells[column.at(0).unicode() - 'A'] = input;
+    TableFixture model({"A", "B", "C"}, {row(cells)});
+    const QString fileName = m_dir.filePath(QStringLiteral("typed.xlsx"));
+    QVERIFY(Utils::exportToExcel(&model, fileName));
+    WorkbookReader book;
+    QVERIFY(book.load(fileName));
 
-    const QVariant value = sheet->querySubObject("Range(const QString&)", "C2")->property("Value");
-    QCOMPARE(value.userType(), stored.userType());
-    QCOMPARE(value, stored);
-    QCOMPARE(cell->property("NumberFormat").toString(), numberFormat);
+    const QString ref = column + QStringLiteral("2");
+    if (format.isEmpty()) {
+        QVERIFY(!book.cells.contains(ref));
+        return;
+    }
+    // A formatted cell without a value stays, as a blank that keeps its format.
+    QVERIFY(book.cells.contains(ref));
+    const SheetCell cell = book.cells.value(ref);
+    QCOMPARE(cell.kind, kind);
+    if (kind == QLatin1String("n"))
+        QVERIFY2(qAbs(cell.text.toDouble() - text.toDouble()) < 1e-6, qPrintable(cell.text));
+    else
+        QCOMPARE(cell.text, text);
+    QCOMPARE(cell.format, format);
 }
 
-void TestExportExcel::objectModel()
+void TestExportExcel::narrowTable()
 {
-    AxObject excel;
-    QVERIFY(excel.isNull());
-    QVERIFY(excel.setControl(QStringLiteral("excel.application")));
-    QVERIFY(!excel.isNull());
-
-    excel.dynamicCall("SetVisible(bool)", true);
-    QCOMPARE(excel.property("Visible"), QVariant(true));
-    QVERIFY(excel.setProperty("DisplayAlerts", false));
-    QCOMPARE(excel.dynamicCall("DisplayAlerts"), QVariant(false));
-    QVERIFY(!excel.setProperty("NoSuchProperty", 1));
-
-    // No workbook before Add.
-    QVERIFY(!excel.querySubObject("ActiveWorkBook"));
-    AxObject *workbooks = excel.querySubObject("Workbooks");
-    QVERIFY(workbooks);
-    QCOMPARE(workbooks->parent(), &excel);
-    workbooks->dynamicCall("Add");
-    QCOMPARE(workbooks->property("Count"), QVariant(1));
-    AxObject *workbook = excel.querySubObject("ActiveWorkbook");
-    QVERIFY(workbook);
-    AxObject *sheets = workbook->querySubObject("Sheets");
-    QCOMPARE(sheets->property("Count"), QVariant(1));
-    QVERIFY(!sheets->querySubObject("Item(int)", 0));
-    QVERIFY(!sheets->querySubObject("Item(int)", 2));
-    AxObject *sheet = sheets->querySubObject("Item(int)", 1);
-    QCOMPARE(sheet->property("Name"), QVariant("Sheet1"));
-    QVERIFY(!sheet->querySubObject("Cells(int,int)", 0, 1));
-    QVERIFY(!sheet->querySubObject("Range(const QString&)", "A1:"));
-
-    // Declared parameters decide how many arguments count.
-    AxObject *cell = sheet->querySubObject("Cells(int,int)", 1, 2, 99);
-    QVERIFY(cell);
-    QCOMPARE(cell->property("Column"), QVariant(2));
-
-    // A block's value reads back row by row.
-    AxObject *block = sheet->querySubObject("Range(const QString&)", "A1:B2");
-    QVERIFY(block->setProperty("Value", QVariantList{row({"a", "b"}), row({"c"})}));
-    const QVariantList back = block->property("Value").toList();
-    QCOMPARE(back.size(), 2);
-    QCOMPARE(back.at(0).toList(), (QVariantList{"a", "b"}));
-    QCOMPARE(back.at(1).toList(), (QVariantList{"c", QVariant()}));
-
-    // The last sheet cannot go.
-    sheet->dynamicCall("delete");
-    QCOMPARE(sheets->property("Count"), QVariant(1));
-
-    // After Close the workbook is gone; after Quit nothing answers.
-    workbook->dynamicCall("Close(Boolean)", false);
-    QCOMPARE(workbooks->property("Count"), QVariant(0));
-    QVERIFY(
-        !workbook->dynamicCall("SaveAs(const QString&)", m_dir.filePath("closed.xlsx")).toBool());
-    QVERIFY(!QFileInfo::exists(m_dir.filePath("closed.xlsx")));
-    excel.dynamicCall("Quit(void)");
-    QVERIFY(!excel.querySubObject("Workbooks"));
-    QVERIFY(!excel.property("Visible").isValid());
-}
-
-void TestExportExcel::unknownControl()
-{
-    AxObject object;
-    QVERIFY(!object.setControl(QStringLiteral("Word.Application")));
-    QVERIFY(object.isNull());
-    QVERIFY(!object.dynamicCall("Quit(void)").isValid());
-    QVERIFY(!object.querySubObject("Workbooks"));
-    QVERIFY(!object.property("Visible").isValid());
+    // The text columns run from C back to the last column, so a two-column
+    // table's B is text and C a formatted blank.
+    TableFixture model({"No.", "Date/Time"}, {row({1, "2024-05-06 07:08:09"})});
+    const QString fileName = m_dir.filePath(QStringLiteral("narrow.xlsx"));
+    QVERIFY(Utils::exportToExcel(&model, fileName));
+    WorkbookReader book;
+    QVERIFY(book.load(fileName));
+    QCOMPARE(sortedKeys(book.cells), (QStringList{"A1", "A2", "B1", "B2", "C2"}));
+    QCOMPARE(book.cells.value("B2").kind, QStringLiteral("s"));
+    QCOMPARE(book.cells.value("B2").format, QStringLiteral("@"));
+    QCOMPARE(book.cells.value("C2").kind, QString());
+    QCOMPARE(book.cells.value("C2").format, QStringLiteral("@"));
 }
 
 QTEST_GUILESS_MAIN(TestExportExcel)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TableFixture.h"
 #include "Utils.h"
 
@@ -10,8 +11,6 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -49,31 +48,6 @@ class ProbeTimer : public QTimer
     Q_OBJECT
 public:
     using QTimer::QTimer;
-};
-
-// Lifts the file-size limit again when a test ends, however it ends.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
 };
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "CsvTableWriter.h"
+
+#include <QAbstractTableModel>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QVariant>
+
+namespace {
+
+bool needsQuotes(const QString &field)
+{
+    for (const QChar c : field) {
+        const ushort u = c.unicode();
+        if (u == ',' || u == '"' || u == '\n' || u == '\r')
+            return true;
+    }
+    return false;
+}
+
+// Ordinary fields go out untouched; only a field that would break the line
+// structure is quoted, with its quotes doubled.
+void appendField(QString &line, const QString &field)
+{
+    if (!needsQuotes(field)) {
+        line += field;
+        return;
+    }
+    line += QLatin1Char('"');
+    for (const QChar c : field) {
+        if (c == QLatin1Char('"'))
+            line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
+bool writeCsv(QAbstractTableModel *model, QIODevice *device)
+{
+    QTextStream stream(device);
+    // One buffer for every line; resize(0) keeps its capacity, clear() would not.
+    QString line;
+    line.reserve(256);
+
+    for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
+        appendField(line, model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        line += QLatin1Char(',');
+    }
+    line.chop(1);
+    stream << line << '\n';
+
+    for (int row = 0; row < model->rowCount(QModelIndex()); ++row) {
+        line.resize(0);
+        for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
+            appendField(line, model->data(model->index(row, column), Qt::DisplayRole).toString());
+            line += QLatin1Char(',');
+        }
+        line.chop(1);
+        stream << line << '\n';
+    }
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
+} // namespace
+
+bool CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName)
+{
+    if (!model || fileName.isEmpty())
+        return false;
+
+    // A device or pipe has no previous content to keep and must not be
+    // replaced by a regular file, so it is written directly.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const bool written = writeCsv(model, &file) && file.flush();
+        file.close();
+        return written && file.error() == QFileDevice::NoError;
+    }
+
+    QSaveFile file(fileName);
+    // A file that may be written in a folder where no new file may be created
+    // is still written, in place, as it always could be.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!writeCsv(model, &file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
