@@ -1,12 +1,11 @@
 #include "ChartImage.h"
 
-#include "AtomicReplace.h"
-
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <qcustomplot.h>
 
 namespace {
@@ -38,17 +37,36 @@ bool saveRaster(QCustomPlot *plot, const QString &fileName, const QByteArray &fo
     return file.commit();
 }
 
-// The chart library prints its PDF only into a named file: a scratch one,
-// copied over the target when complete.
+// The chart library's own PDF export prints into a named file and reports no
+// failed write, so the page is painted here into the temporary file instead,
+// as that export lays it out: one page of the chart's size, no margins.
 bool savePdf(QCustomPlot *plot, const QString &fileName)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true); // as for the CSV export
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString scratchFile = scratch.filePath(QStringLiteral("chart.pdf"));
-    if (!plot->savePdf(scratchFile, 0, 0) || QFileInfo(scratchFile).size() == 0)
+    const QRect viewport(0, 0, plot->width(), plot->height());
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kDotsPerInch);
+        writer.setPageLayout(QPageLayout(
+            QPageSize(viewport.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QCPPainter painter;
+        if (painter.begin(&writer)) {
+            painter.setMode(QCPPainter::pmVectorized);
+            painter.setWindow(viewport);
+            plot->toPainter(&painter, viewport.width(), viewport.height());
+            painted = painter.end();
+        }
+    }
+    if (!painted || !file.flush()) {
+        file.cancelWriting();
         return false;
-    return AtomicReplace::fromFile(scratchFile, fileName);
+    }
+    return file.commit();
 }
 
 } // namespace

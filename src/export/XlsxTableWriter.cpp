@@ -1,26 +1,20 @@
 #include "XlsxTableWriter.h"
 
-#include "AtomicReplace.h"
+#include "XlsxSheetWriter.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
-#include <QDebug>
-#include <QFile>
-#include <QHash>
 #include <QLocale>
 #include <QMap>
 #include <QRect>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QVector>
 #include <cmath>
-#include <xlsxwriter.h>
 
 namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr int kMaxTextLength = 32767;     // longest text a cell holds
 constexpr double kMaxColumnWidth = 255.0; // widest column a sheet allows
 // Formatted empty cells keep their format for areas up to this size only.
 constexpr qint64 kMaxBlankCells = 1000000;
@@ -116,12 +110,12 @@ int shownWidth(const QVariant &value, const QString &numberFormat)
     return width;
 }
 
-class SheetWriter
+// The table's cells as the sheet gets them: typed by their column's format,
+// formatted areas completed with blanks, every column fitted to its widest cell.
+class TableSheet
 {
 public:
-    SheetWriter(lxw_workbook *workbook, lxw_worksheet *sheet) : m_workbook(workbook), m_sheet(sheet)
-    {
-    }
+    explicit TableSheet(XlsxSheetWriter &writer) : m_writer(writer) {}
 
     // Areas given later win where they overlap.
     void addFormat(const QRect &area, const QString &numberFormat)
@@ -145,7 +139,7 @@ public:
         if (!stored.isValid())
             return;
         m_filled.insert(key(row, column));
-        m_ok = writeCell(lxw_row_t(row - 1), lxw_col_t(column - 1), stored, numberFormat) && m_ok;
+        m_writer.writeCell(row, column, stored, numberFormat);
         int &widest = m_widest[column];
         widest = qMax(widest, shownWidth(stored, numberFormat));
     }
@@ -161,23 +155,13 @@ public:
                     if (m_filled.contains(key(row, column)))
                         continue;
                     m_filled.insert(key(row, column));
-                    if (lxw_format *cellFormat = format(numberFormat(row, column)))
-                        m_ok = worksheet_write_blank(m_sheet, lxw_row_t(row - 1),
-                                                     lxw_col_t(column - 1),
-                                                     cellFormat) == LXW_NO_ERROR &&
-                               m_ok;
+                    m_writer.writeBlank(row, column, numberFormat(row, column));
                 }
             }
         }
-        for (auto it = m_widest.cbegin(); it != m_widest.cend(); ++it) {
-            const auto column = lxw_col_t(it.key() - 1);
-            const double width = qMin(kMaxColumnWidth, it.value() + 1.0);
-            m_ok = worksheet_set_column(m_sheet, column, column, width, nullptr) == LXW_NO_ERROR &&
-                   m_ok;
-        }
+        for (auto it = m_widest.cbegin(); it != m_widest.cend(); ++it)
+            m_writer.setColumnWidth(it.key(), qMin(kMaxColumnWidth, it.value() + 1.0));
     }
-
-    bool ok() const { return m_ok; }
 
 private:
     static quint64 key(int row, int column)
@@ -185,64 +169,13 @@ private:
         return (quint64(quint32(row)) << 32) | quint32(column);
     }
 
-    lxw_format *format(const QString &numberFormat)
-    {
-        if (numberFormat.isEmpty() || numberFormat == kGeneral)
-            return nullptr;
-        lxw_format *&cached = m_formats[numberFormat];
-        if (!cached) {
-            cached = workbook_add_format(m_workbook);
-            if (cached)
-                format_set_num_format(cached, numberFormat.toUtf8().constData());
-        }
-        return cached;
-    }
-
-    bool writeCell(lxw_row_t row, lxw_col_t column, const QVariant &value,
-                   const QString &numberFormat)
-    {
-        lxw_format *cellFormat = format(numberFormat);
-        switch (value.userType()) {
-        case QMetaType::Double:
-            return worksheet_write_number(m_sheet, row, column, value.toDouble(), cellFormat) ==
-                   LXW_NO_ERROR;
-        case QMetaType::Bool:
-            return worksheet_write_boolean(m_sheet, row, column, value.toBool(), cellFormat) ==
-                   LXW_NO_ERROR;
-        case QMetaType::QDateTime: {
-            const QDateTime dateTime = value.toDateTime();
-            const QDate date = dateTime.date();
-            const QTime time = dateTime.time();
-            if (date.year() >= 1900 && date.year() <= 9999) {
-                // A date-time typed into a General cell gets a date format, as typing it would.
-                if (!cellFormat)
-                    cellFormat = format(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
-                lxw_datetime stamp{date.year(),   date.month(),
-                                   date.day(),    time.hour(),
-                                   time.minute(), time.second() + time.msec() / 1000.0};
-                return worksheet_write_datetime(m_sheet, row, column, &stamp, cellFormat) ==
-                       LXW_NO_ERROR;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        const QByteArray text = value.toString().left(kMaxTextLength).toUtf8();
-        return worksheet_write_string(m_sheet, row, column, text.constData(), cellFormat) ==
-               LXW_NO_ERROR;
-    }
-
-    lxw_workbook *m_workbook;
-    lxw_worksheet *m_sheet;
+    XlsxSheetWriter &m_writer;
     QVector<FormatArea> m_areas;
-    QHash<QString, lxw_format *> m_formats;
     QSet<quint64> m_filled;
     QMap<int, int> m_widest; // column (from 1) to widest shown text
-    bool m_ok = true;
 };
 
-void fillSheet(SheetWriter &sheet, QAbstractTableModel *model)
+void fillSheet(TableSheet &sheet, QAbstractTableModel *model)
 {
     const int columns = model->columnCount(QModelIndex());
     const int rows = model->rowCount(QModelIndex());
@@ -284,33 +217,11 @@ bool XlsxTableWriter::write(QAbstractTableModel *model, const QString &fileName)
 {
     if (fileName.isEmpty() || !model)
         return false;
-
-    // The library writes straight into the named file, so it writes into a
-    // scratch copy that replaces the target only when complete.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    XlsxSheetWriter writer;
+    if (!writer.open(fileName, QStringLiteral("Sheet1")))
         return false;
-    const QString scratchFile = scratch.filePath(QStringLiteral("book.xlsx"));
-    QByteArray scratchDir = QFile::encodeName(scratch.path());
-    const QByteArray scratchName = QFile::encodeName(scratchFile);
-
-    lxw_workbook_options options{};
-    options.tmpdir = scratchDir.data();
-    lxw_workbook *workbook = workbook_new_opt(scratchName.constData(), &options);
-    if (!workbook)
-        return false;
-    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, "Sheet1");
-    bool ok = worksheet != nullptr;
-    if (ok) {
-        SheetWriter sheet(workbook, worksheet);
-        fillSheet(sheet, model);
-        sheet.finish();
-        ok = sheet.ok();
-    }
-    const lxw_error closed = workbook_close(workbook);
-    if (!ok || closed != LXW_NO_ERROR) {
-        qDebug() << "XlsxTableWriter: workbook not written:" << lxw_strerror(closed);
-        return false;
-    }
-    return AtomicReplace::fromFile(scratchFile, fileName);
+    TableSheet sheet(writer);
+    fillSheet(sheet, model);
+    sheet.finish();
+    return writer.commit();
 }
