@@ -3,6 +3,28 @@ function(orvanta_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# The hidapi implementations the transport can run on: Debian's hidapi-hidraw and the
+# virtual instrument (tools/virtual-instrument), which implements the same C API.
+set(ORVANTA_HIDAPI_IMPLEMENTATIONS PkgConfig::HIDAPI orvanta_virtual_hid)
+
+# orvanta_use_hidapi(<executable> <implementation>)
+# orvanta_hid compiles against hidapi's header only, so each executable names the
+# implementation it runs on. orvanta_hid's link interface names it again from this property,
+# which puts it after the archive on the link line, where its symbols are still wanted.
+function(orvanta_use_hidapi target implementation)
+  set_target_properties(${target} PROPERTIES ORVANTA_HIDAPI ${implementation})
+  target_link_libraries(${target} PRIVATE ${implementation})
+endfunction()
+
+# Executables made by the functions below run on the implementation their LIBS name.
+function(orvanta_use_listed_hidapi target)
+  foreach(library ${ARGN})
+    if(library IN_LIST ORVANTA_HIDAPI_IMPLEMENTATIONS)
+      orvanta_use_hidapi(${target} ${library})
+    endif()
+  endforeach()
+endfunction()
+
 # The environment every test runs in: offscreen GUI, sanitizers that stop at the first fault.
 function(orvanta_test_environment out)
   set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
@@ -49,6 +71,7 @@ function(orvanta_add_qtest)
   cmake_parse_arguments(T "PINNED" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
+  orvanta_use_listed_hidapi(${T_NAME} ${T_LIBS})
   orvanta_target_defaults(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
@@ -70,4 +93,39 @@ function(orvanta_add_child_folders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# orvanta_add_fuzzer(NAME <target> SOURCES <files...> LIBS <targets...>
+#                    INSTRUMENT <libraries...> SMOKE_RUNS <n> [DICT <file>]
+#                    [ENVIRONMENT <vars...>])
+# A libFuzzer target (clang, -DORVANTA_FUZZ=ON). INSTRUMENT names the libraries whose own
+# code gives coverage feedback, not only the harness. With the tests, <target>_smoke runs
+# SMOKE_RUNS inputs from the seed corpus in the folder's corpus/; new inputs go to the build
+# folder, so the seeds in the source tree stay untouched.
+function(orvanta_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;SMOKE_RUNS;DICT" "SOURCES;LIBS;INSTRUMENT;ENVIRONMENT" ${ARGN})
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  orvanta_use_listed_hidapi(${F_NAME} ${F_LIBS})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  orvanta_target_defaults(${F_NAME})
+  foreach(library ${F_INSTRUMENT})
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  if(NOT ORVANTA_BUILD_TESTS)
+    return()
+  endif()
+  set(dictionary)
+  if(F_DICT)
+    set(dictionary -dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
+  endif()
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/smoke-corpus)
+  add_test(NAME ${F_NAME}_smoke
+    COMMAND ${F_NAME} -runs=${F_SMOKE_RUNS} -seed=1 ${dictionary}
+      ${CMAKE_CURRENT_BINARY_DIR}/smoke-corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  set_tests_properties(${F_NAME}_smoke PROPERTIES TIMEOUT 300)
+  if(F_ENVIRONMENT)
+    set_tests_properties(${F_NAME}_smoke PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
+  endif()
 endfunction()
