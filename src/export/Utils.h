@@ -16,7 +16,7 @@ class Utils : public QObject
 public:
     explicit Utils(QObject *parent = nullptr);
 
-    // Sum of the bytes (unsigned) modulo 65536; 0 for len <= 0.
+    // FrameChecksum::sum: the bytes (unsigned) summed modulo 65536; 0 for len <= 0.
     static int getCheckSum(char *data, int len);
 
     // CsvTableWriter::write.
