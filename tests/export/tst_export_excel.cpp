@@ -1,8 +1,10 @@
+#include "FileSizeLimit.h"
 #include "TableFixture.h"
 #include "Utils.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -171,6 +173,7 @@ private Q_SLOTS:
     void saveFailures_data();
     void saveFailures();
     void overwritesExistingFile();
+    void diskFullKeepsOldFile();
     void typedCells_data();
     void typedCells();
     void narrowTable();
@@ -314,6 +317,37 @@ void TestExportExcel::overwritesExistingFile()
     WorkbookReader book;
     QVERIFY(book.load(fileName));
     QCOMPARE(sortedKeys(book.cells), refs(3, 2));
+}
+
+void TestExportExcel::diskFullKeepsOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("previous.xlsx"));
+    const QByteArray previous(100, 'p');
+    {
+        QFile old(fileName);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(previous), qint64(previous.size()));
+    }
+    QVariantList rows;
+    for (int r = 0; r < 2000; ++r)
+        rows << row({r + 1, QStringLiteral("2024-05-06 07:08:09"), QStringLiteral("1.25 GOhm")});
+    TableFixture model({"No.", "Date/Time", "RES"}, rows);
+
+    bool exported = true;
+    {
+        FileSizeLimit limit(4096);
+        if (!limit.active())
+            QSKIP("cannot lower the file-size limit");
+        exported = Utils::exportToExcel(&model, fileName);
+    }
+    QVERIFY(!exported);
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), previous);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("previous.xlsx")});
 }
 
 void TestExportExcel::typedCells_data()
