@@ -3,8 +3,7 @@
 #include "AnalysisCsvWriter.h"
 #include "JsonLinesWriter.h"
 #include "RecordValues.h"
-#include "SpreadsheetData.h"
-#include "XlsxWorkbookWriter.h"
+#include "XlsxSheetWriter.h"
 
 #include <QSaveFile>
 
@@ -36,14 +35,18 @@ bool RecordFileWriter::open(const QString &fileName, Format format)
     m_nextRow = 1;
     m_error.clear();
     if (format == Xlsx) {
-        m_sheet = std::make_unique<SpreadsheetSheet>();
-        m_sheet->name = QStringLiteral("Records");
+        m_sheet = std::make_unique<XlsxSheetWriter>();
+        if (!m_sheet->open(fileName, QStringLiteral("Records"))) {
+            m_error = tr("%1 cannot be written.").arg(fileName);
+            m_sheet.reset();
+            return false;
+        }
         QStringList names{QStringLiteral("seq"), QStringLiteral("time"), QStringLiteral("kind"),
                           QStringLiteral("mode")};
         names << RecordValues::allValueKeys() << RecordValues::allFlagKeys();
         for (int c = 0; c < names.size(); ++c)
-            m_sheet->cells.insert(SpreadsheetSheet::key(m_nextRow, c + 1), names.at(c));
-        m_sheet->columnWidths.insert(2, 30);
+            m_sheet->writeCell(m_nextRow, c + 1, names.at(c));
+        m_sheet->setColumnWidth(2, 30);
         ++m_nextRow;
         // Nothing touches the disk before commit, so find an unwritable place now.
         QSaveFile probe(fileName);
@@ -73,7 +76,7 @@ bool RecordFileWriter::write(qint64 seq, const RecordView &view)
         int column = 1;
         const auto put = [&](const QVariant &value) {
             if (!value.isNull() && value.isValid())
-                m_sheet->cells.insert(SpreadsheetSheet::key(row, column), value);
+                m_sheet->writeCell(row, column, value);
             ++column;
         };
         put(double(seq));
@@ -100,9 +103,8 @@ bool RecordFileWriter::write(qint64 seq, const RecordView &view)
 bool RecordFileWriter::commit()
 {
     if (m_sheet) {
-        SpreadsheetBook book;
-        book.sheets.append(QSharedPointer<SpreadsheetSheet>(m_sheet.release()));
-        if (!XlsxWorkbookWriter::write(book, m_fileName)) {
+        const std::unique_ptr<XlsxSheetWriter> sheet = std::move(m_sheet);
+        if (!sheet->commit()) {
             m_error = tr("%1 cannot be written.").arg(m_fileName);
             return false;
         }

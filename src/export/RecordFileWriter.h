@@ -8,7 +8,7 @@
 #include <memory>
 
 class QSaveFile;
-struct SpreadsheetSheet;
+class XlsxSheetWriter;
 
 // Writes records to a file in one of the formats for other programs. The file appears
 // only at commit(), complete; until then an earlier file of that name stays as it was,
@@ -35,6 +35,6 @@ private:
     QString m_fileName;
     QString m_error;
     std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<SpreadsheetSheet> m_sheet;
+    std::unique_ptr<XlsxSheetWriter> m_sheet;
     int m_nextRow = 1;
 };
