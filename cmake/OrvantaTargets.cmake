@@ -32,6 +32,12 @@ function(orvanta_test_environment out)
     # Leaks of Qt's own that no test can avoid (tests/lsan.supp says which and why).
     list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   endif()
+  # Without XDG_RUNTIME_DIR (CI, a root shell) Qt warns on standard error, which tests of a
+  # program's messages read; they get a private one (Qt wants it mode 0700).
+  set(runtime ${PROJECT_BINARY_DIR}/test-runtime)
+  file(MAKE_DIRECTORY ${runtime})
+  file(CHMOD ${runtime} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  list(APPEND env "XDG_RUNTIME_DIR=${runtime}")
   set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
