@@ -1002,6 +1002,10 @@ Do you want to open this file?</source>
         <source>The report could not be written: %1</source>
         <translation>无法写入报告：%1</translation>
     </message>
+    <message>
+        <source>The report was written but is not kept in the store: %1</source>
+        <translation>报告已写出，但未保存到存储库：%1</translation>
+    </message>
 </context>
 <context>
     <name>ReportCommand</name>
@@ -1088,6 +1092,10 @@ Do you want to open this file?</source>
     <message>
         <source>Cannot write %1: %2</source>
         <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>The report is not kept in the store: %1</source>
+        <translation>报告未保存到存储库：%1</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "ReportFigures.h"
 #include "ReportJson.h"
 #include "ReportPdf.h"
+#include "ReportTrend.h"
 #include "SessionReplayer.h"
 #include "SessionStore.h"
 #include "TestSegmenter.h"
@@ -142,11 +143,20 @@ int ReportCommand::run(CliContext &context, const QStringList &arguments)
         return Failed;
     }
 
+    // The reported test is kept with the session for the asset's later reports.
+    const InsulationTest reported = tests.at(testNumber > 0 ? testNumber - 1 : tests.size() - 1);
+    const TestFigures reportedFigures = ReportFigures::compute(reported, options);
+    const QVector<TrendEntry> trend = ReportTrend::earlier(store, id, reported, options.asset);
+    QString storeError;
+    if (!ReportTrend::remember(store, id, reported, reportedFigures, options, &storeError))
+        context.warn(tr("The report is not kept in the store: %1").arg(storeError));
+
     if (parser.isSet(output) && !parser.value(output).isEmpty()) {
         ReportDocument doc;
-        doc.test = tests.at(testNumber > 0 ? testNumber - 1 : tests.size() - 1);
+        doc.test = reported;
         doc.options = options;
-        doc.figures = ReportFigures::compute(doc.test, options);
+        doc.figures = reportedFigures;
+        doc.trend = trend;
         doc.instrument = info.serial.isEmpty() ? info.devicePath
                                                : QStringLiteral("%1 (%2)").arg(info.serial, info.devicePath);
         doc.programVersion = QCoreApplication::applicationVersion();
@@ -161,7 +171,7 @@ int ReportCommand::run(CliContext &context, const QStringList &arguments)
     if (parser.isSet(json)) {
         if (testNumber > 0)
             tests = {tests.at(testNumber - 1)};
-        context.out(ReportJson::document(tests, options));
+        context.out(ReportJson::document(tests, options, trend));
     }
     return Done;
 }

@@ -83,12 +83,28 @@ QJsonObject ReportJson::testObject(const InsulationTest &test, const TestFigures
     return o;
 }
 
-QByteArray ReportJson::document(const QVector<InsulationTest> &tests, const ReportOptions &options)
+QJsonObject ReportJson::trendObject(const TrendEntry &entry)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("date"), entry.date.isValid()
+                 ? QJsonValue(entry.date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null));
+    o.insert(QStringLiteral("r60_40c_ohm"), ohms(entry.r60At40));
+    o.insert(QStringLiteral("r60_40c_above_range"), entry.r60At40.state == Reading::AboveRange);
+    o.insert(QStringLiteral("pi"), number(entry.pi));
+    return o;
+}
+
+QByteArray ReportJson::document(const QVector<InsulationTest> &tests, const ReportOptions &options,
+                                const QVector<TrendEntry> &trend)
 {
     QJsonArray list;
     for (const InsulationTest &test : tests)
         list.append(testObject(test, ReportFigures::compute(test, options), options));
     QJsonObject root;
     root.insert(QStringLiteral("tests"), list);
+    QJsonArray earlier;
+    for (const TrendEntry &e : trend)
+        earlier.append(trendObject(e));
+    root.insert(QStringLiteral("trend"), earlier);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

@@ -271,6 +271,33 @@ bool SessionStore::setNote(qint64 id, const QString &note)
     return ok;
 }
 
+bool SessionStore::saveReport(const SessionReport &report)
+{
+    if (!m_writer)
+        return false;
+    bool ok = false;
+    QString error;
+    onWorker([&] {
+        m_writer->writePending();
+        ok = m_writer->saveReport(report, &error);
+    });
+    if (!ok)
+        m_error = error;
+    return ok;
+}
+
+QVector<SessionReport> SessionStore::reports(const QString &asset, qint64 beforeMs, qint64 exceptSession)
+{
+    QVector<SessionReport> list;
+    if (!m_writer)
+        return list;
+    QString error;
+    onWorker([&] { list = m_writer->reports(asset, beforeMs, exceptSession, &error); });
+    if (!error.isEmpty())
+        m_error = error;
+    return list;
+}
+
 bool SessionStore::deleteSession(qint64 id)
 {
     if (!m_writer)

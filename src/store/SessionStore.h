@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SessionInfo.h"
+#include "SessionReport.h"
 #include "StoredFrame.h"
 
 #include <QObject>
@@ -75,6 +76,10 @@ public:
     bool setNote(qint64 id, const QString &note);
     // Refuses the current session.
     bool deleteSession(qint64 id);
+    // What a report said about a session; a newer report of the session replaces it.
+    bool saveReport(const SessionReport &report);
+    // The reports of other sessions of the asset whose test started before beforeMs, oldest first.
+    QVector<SessionReport> reports(const QString &asset, qint64 beforeMs, qint64 exceptSession);
     // PRAGMA integrity_check gives "ok".
     bool checkIntegrity();
 

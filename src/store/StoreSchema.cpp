@@ -56,6 +56,21 @@ const char *const kStep2[] = {
     " SELECT session_id, mode, COUNT(*), SUM(is_row), MAX(received_ms) FROM frame GROUP BY session_id, mode",
 };
 
+// Version 4: what a report said about a session, so later reports of the same asset can
+// show its trend. One row per session: the newest report replaces the older one.
+const char *const kStep3[] = {
+    "CREATE TABLE session_report ("
+    " session_id INTEGER PRIMARY KEY REFERENCES session(id) ON DELETE CASCADE,"
+    " asset TEXT NOT NULL,"
+    " tested_ms INTEGER NOT NULL,"
+    " temperature_c REAL,"
+    " r60_40c_ohm REAL,"
+    " r60_40c_above_range INTEGER NOT NULL DEFAULT 0,"
+    " pi REAL,"
+    " made_ms INTEGER NOT NULL)",
+    "CREATE INDEX session_report_asset ON session_report (asset, tested_ms)",
+};
+
 template<size_t N>
 QStringList toList(const char *const (&statements)[N])
 {
@@ -69,7 +84,7 @@ QStringList toList(const char *const (&statements)[N])
 
 int StoreSchema::currentVersion()
 {
-    return 3;
+    return 4;
 }
 
 QStringList StoreSchema::steps(int from)
@@ -78,6 +93,7 @@ QStringList StoreSchema::steps(int from)
     case 0: return toList(kStep0);
     case 1: return toList(kStep1);
     case 2: return toList(kStep2);
+    case 3: return toList(kStep3);
     default: return {};
     }
 }

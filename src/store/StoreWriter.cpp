@@ -494,3 +494,75 @@ bool StoreWriter::integrityCheck(QString *result)
     *result = q.value(0).toString();
     return *result == QLatin1String("ok");
 }
+
+namespace {
+
+QVariant optionalValue(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant(QVariant::Double);
+}
+
+std::optional<double> optionalDouble(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+} // namespace
+
+bool StoreWriter::saveReport(const SessionReport &report, QString *error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT 1 FROM session WHERE id = ?"));
+    q.addBindValue(report.sessionId);
+    if (!q.exec() || !q.next()) {
+        *error = q.lastError().isValid() ? sqlError(q.lastError()) : tr("There is no session %1.").arg(report.sessionId);
+        return false;
+    }
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO session_report (session_id, asset, tested_ms, temperature_c,"
+                             " r60_40c_ohm, r60_40c_above_range, pi, made_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(report.sessionId);
+    q.addBindValue(report.asset);
+    q.addBindValue(report.testedMs);
+    q.addBindValue(optionalValue(report.temperatureC));
+    q.addBindValue(optionalValue(report.r60At40Ohm));
+    q.addBindValue(report.r60At40AboveRange ? 1 : 0);
+    q.addBindValue(optionalValue(report.pi));
+    q.addBindValue(report.madeMs);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+QVector<SessionReport> StoreWriter::reports(const QString &asset, qint64 beforeMs, qint64 exceptSession,
+                                            QString *error)
+{
+    QVector<SessionReport> list;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT session_id, asset, tested_ms, temperature_c, r60_40c_ohm, r60_40c_above_range,"
+                             " pi, made_ms FROM session_report WHERE asset = ? AND tested_ms < ? AND session_id <> ?"
+                             " ORDER BY tested_ms"));
+    q.addBindValue(asset);
+    q.addBindValue(beforeMs);
+    q.addBindValue(exceptSession);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return list;
+    }
+    while (q.next()) {
+        SessionReport r;
+        r.sessionId = q.value(0).toLongLong();
+        r.asset = q.value(1).toString();
+        r.testedMs = q.value(2).toLongLong();
+        r.temperatureC = optionalDouble(q.value(3));
+        r.r60At40Ohm = optionalDouble(q.value(4));
+        r.r60At40AboveRange = q.value(5).toInt() != 0;
+        r.pi = optionalDouble(q.value(6));
+        r.madeMs = q.value(7).toLongLong();
+        list.append(r);
+    }
+    return list;
+}

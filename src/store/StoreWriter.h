@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SessionInfo.h"
+#include "SessionReport.h"
 #include "StoredFrame.h"
 
 #include <QMutex>
@@ -47,6 +48,8 @@ public:
     QVector<StoredFrame> frames(qint64 session, QString *error);
     bool setNote(qint64 id, const QString &note, QString *error);
     bool removeSession(qint64 id, QString *error);
+    bool saveReport(const SessionReport &report, QString *error);
+    QVector<SessionReport> reports(const QString &asset, qint64 beforeMs, qint64 exceptSession, QString *error);
     bool integrityCheck(QString *result);
 
     // Oldest frames are let go beyond this many waiting for a store that cannot write.

@@ -5,6 +5,7 @@
 #include "ReportFigures.h"
 #include "ReportFormat.h"
 #include "ReportPdf.h"
+#include "ReportTrend.h"
 #include "TestSegmenter.h"
 
 #include <QComboBox>
@@ -242,7 +243,14 @@ bool ReportDialog::savePdf(const QString &path, QString *error)
     doc.programVersion = ProGlobal::instance()->appVersion();
     doc.created = QDateTime::currentDateTime();
     doc.chinese = QLocale().language() == QLocale::Chinese;
-    return ReportPdf::write(doc, path, error);
+    if (m_store)
+        doc.trend = ReportTrend::earlier(*m_store, m_sessionId, doc.test, doc.options.asset);
+    if (!ReportPdf::write(doc, path, error))
+        return false;
+    m_storeError.clear();
+    if (m_store)
+        ReportTrend::remember(*m_store, m_sessionId, doc.test, doc.figures, doc.options, &m_storeError);
+    return true;
 }
 
 void ReportDialog::askAndSave()
@@ -254,4 +262,7 @@ void ReportDialog::askAndSave()
     QString error;
     if (!savePdf(path, &error))
         QMessageBox::warning(this, tr("Save PDF"), tr("The report could not be written: %1").arg(error));
+    else if (!m_storeError.isEmpty())
+        QMessageBox::warning(this, tr("Save PDF"),
+                             tr("The report was written but is not kept in the store: %1").arg(m_storeError));
 }

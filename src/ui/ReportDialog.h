@@ -12,6 +12,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SessionStore;
 
 // The Report dialog: the tests of the session on show, what the operator knows about the
 // machine (remembered in options.ini), the figures and verdict at once, and Save PDF.
@@ -23,6 +24,15 @@ public:
 
     // Named in the PDF's header: the instrument the session came from.
     void setInstrument(const QString &instrument) { m_instrument = instrument; }
+    // The store the session is kept in: Save PDF then shows the asset's earlier tests and
+    // keeps this report for its later ones. Without it the PDF has no trend.
+    void setStore(SessionStore *store, qint64 sessionId)
+    {
+        m_store = store;
+        m_sessionId = sessionId;
+    }
+    // Why the last saved report was not kept in the store; empty when it was.
+    QString storeError() const { return m_storeError; }
     ReportOptions options() const;
     int testCount() const { return m_tests.size(); }
     void selectTest(int row);
@@ -47,6 +57,9 @@ private:
 
     QVector<InsulationTest> m_tests;
     QString m_instrument;
+    SessionStore *m_store = nullptr;
+    qint64 m_sessionId = -1;
+    QString m_storeError;
     QComboBox *m_testBox = nullptr;
     QLineEdit *m_asset = nullptr;
     QLineEdit *m_operator = nullptr;

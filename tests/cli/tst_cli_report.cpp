@@ -55,7 +55,7 @@ private:
     }
 
     // A shipped real-time scenario at 2 ms a reading, recorded into its own store.
-    QString recordBuiltin(const QString &name, int records)
+    QString recordBuiltin(const QString &name, int records, const QString &into = QString())
     {
         QFile in(QStringLiteral(ORVANTA_SCENARIO_DIR "/") + name);
         if (!in.open(QIODevice::ReadOnly))
@@ -67,7 +67,7 @@ private:
             return QString();
         out.write(text.toUtf8());
         out.close();
-        const QString db = path(name + QStringLiteral(".sqlite"));
+        const QString db = into.isEmpty() ? path(name + QStringLiteral(".sqlite")) : into;
         const Run r = cli({QStringLiteral("--scenario"), out.fileName(), QStringLiteral("--database"), db,
                            QStringLiteral("record"), QStringLiteral("--samples"), QString::number(records),
                            QStringLiteral("--output"), path(name + QStringLiteral(".jsonl"))});
@@ -167,6 +167,64 @@ private Q_SLOTS:
         QCOMPARE(run.code, code);
         QVERIFY(run.out.isEmpty());
         QVERIFY(!run.err.isEmpty());
+    }
+
+    // Each report keeps its asset's figures with the session; a later session's report of the
+    // same asset lists them, another asset's does not.
+    void trendOfEarlierSessions_data()
+    {
+        QTest::addColumn<QString>("firstAsset");
+        QTest::addColumn<QString>("secondAsset");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("same asset") << "Pump motor M3" << "Pump motor M3" << true;
+        QTest::newRow("spaces around the name") << "Pump motor M3" << " Pump motor M3 " << true;
+        QTest::newRow("other asset") << "Pump motor M3" << "Fan motor F1" << false;
+        QTest::newRow("first without asset") << "" << "Pump motor M3" << false;
+    }
+
+    void trendOfEarlierSessions()
+    {
+        QFETCH(QString, firstAsset);
+        QFETCH(QString, secondAsset);
+        QFETCH(bool, listed);
+
+        const QString db = path(QStringLiteral("trend-%1.sqlite").arg(QTest::currentDataTag()));
+        QCOMPARE(recordBuiltin(QStringLiteral("dar-test.scn"), 62, db), db);
+        QCOMPARE(recordBuiltin(QStringLiteral("dar-test.scn"), 62, db), db);
+        // The first at 30 °C, the second at 40 °C: the trend's 1 GΩ is the first's own.
+        const auto report = [&](const QString &session, const QString &asset, const QStringList &more) {
+            return cli(QStringList{QStringLiteral("--database"), db, QStringLiteral("report"), session,
+                                   QStringLiteral("--temperature"),
+                                   session == QLatin1String("1") ? QStringLiteral("30") : QStringLiteral("40"),
+                                   QStringLiteral("--asset"), asset} + more);
+        };
+        QCOMPARE(report(QStringLiteral("1"), firstAsset, {QStringLiteral("--json")}).code, 0);
+
+        const Run run = report(QStringLiteral("2"), secondAsset, {QStringLiteral("--json")});
+        QCOMPARE(run.code, 0);
+        const QJsonArray trend = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("trend")).toArray();
+        QCOMPARE(trend.size(), listed ? 1 : 0);
+        if (listed) {
+            const QJsonObject e = trend.first().toObject();
+            // 2 GΩ at 30 °C is 1 GΩ at 40 °C; a DAR test has no PI.
+            QVERIFY(near(e.value("r60_40c_ohm"), 1e9));
+            QVERIFY(e.value("pi").isNull());
+            QVERIFY(QDateTime::fromString(e.value("date").toString(), Qt::ISODate).isValid());
+        }
+
+        const QString pdf = path(QStringLiteral("trend-%1.pdf").arg(QTest::currentDataTag()));
+        QCOMPARE(report(QStringLiteral("2"), secondAsset, {QStringLiteral("--output"), pdf}).code, 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QCOMPARE(words.contains(QStringLiteral("Earlier tests of this asset")), listed);
+        QCOMPARE(words.contains(QStringLiteral("1.00 GΩ")), listed);
+
+        // The first session never lists the second, which came after it.
+        const Run first = report(QStringLiteral("1"), secondAsset, {QStringLiteral("--json")});
+        QCOMPARE(first.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(first.out).object().value(QStringLiteral("trend")).toArray().size(), 0);
     }
 
     void sessionWithoutTest()

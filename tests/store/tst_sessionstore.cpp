@@ -303,6 +303,101 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
     }
 
+    // Every older layout gains the report table and keeps its sessions, frames and note.
+    void migratesToReportLayout_data()
+    {
+        QTest::addColumn<int>("from");
+        for (int v = 1; v < StoreSchema::currentVersion(); ++v)
+            QTest::addRow("layout %d", v) << v;
+    }
+
+    void migratesToReportLayout()
+    {
+        QFETCH(int, from);
+        const QString path = newPath();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (int v = 0; v < from; ++v) {
+                for (const QString &sql : StoreSchema::steps(v))
+                    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(from)));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO session VALUES (5, '/dev/hidraw0', 'OLD', 100, 200, '0.9', 'kept')")));
+            q.prepare(QStringLiteral("INSERT INTO frame VALUES (5, 1, 150, 2, 0, 1, ?)"));
+            q.addBindValue(everyMode().constFirst());
+            QVERIFY(q.exec());
+            if (from >= 3)
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO session_mode VALUES (5, 0, 1, 1, 150)")));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+        SessionStore store;
+        QVERIFY2(store.open(path), qPrintable(store.errorString()));
+        const SessionInfo old = store.session(5);
+        QCOMPARE(old.note, QStringLiteral("kept"));
+        QCOMPARE(old.frameCount, qint64(1));
+        QCOMPARE(store.frames(5).constFirst().bytes, everyMode().constFirst());
+        SessionReport report;
+        report.sessionId = 5;
+        report.asset = QStringLiteral("M1");
+        report.testedMs = 150;
+        QVERIFY2(store.saveReport(report), qPrintable(store.errorString()));
+        QCOMPARE(store.reports(QStringLiteral("M1"), 1000, -1).size(), 1);
+    }
+
+    // What the trend of a report is read from: earlier tests of the same asset in other
+    // sessions, oldest first, absent figures staying absent.
+    void reportsOfAnAsset()
+    {
+        SessionStore store;
+        QVERIFY(store.open(newPath()));
+        QVector<qint64> ids;
+        for (int i = 0; i < 4; ++i)
+            ids << store.beginSession(QStringLiteral("/dev/hidraw0"), QString());
+        store.endSession();
+        const auto keep = [&](qint64 id, const QString &asset, qint64 testedMs, std::optional<double> r60,
+                              std::optional<double> pi) {
+            SessionReport r;
+            r.sessionId = id;
+            r.asset = asset;
+            r.testedMs = testedMs;
+            r.temperatureC = r60 ? std::optional<double>(30.0) : std::nullopt;
+            r.r60At40Ohm = r60;
+            r.pi = pi;
+            r.madeMs = testedMs + 1;
+            return store.saveReport(r);
+        };
+        QVERIFY(keep(ids[1], QStringLiteral("M1"), 2000, 1e9, 3.5));
+        QVERIFY(keep(ids[0], QStringLiteral("M1"), 1000, std::nullopt, std::nullopt));
+        QVERIFY(keep(ids[2], QStringLiteral("M2"), 1500, 2e9, 2.0));
+        QVERIFY(keep(ids[3], QStringLiteral("M1"), 3000, 4e9, 4.0));
+        // A second report of a session replaces its first.
+        QVERIFY(keep(ids[1], QStringLiteral("M1"), 2000, 1.5e9, 3.0));
+        QVERIFY(!keep(999, QStringLiteral("M1"), 500, 1e9, 1.0));
+
+        const QVector<SessionReport> trend = store.reports(QStringLiteral("M1"), 3000, ids[3]);
+        QCOMPARE(trend.size(), 2);
+        QCOMPARE(trend[0].sessionId, ids[0]);
+        QVERIFY(!trend[0].r60At40Ohm && !trend[0].pi && !trend[0].temperatureC);
+        QCOMPARE(trend[1].sessionId, ids[1]);
+        QCOMPARE(*trend[1].r60At40Ohm, 1.5e9);
+        QCOMPARE(*trend[1].pi, 3.0);
+        QCOMPARE(*trend[1].temperatureC, 30.0);
+        QCOMPARE(trend[1].madeMs, qint64(2001));
+        // Its own session never lists itself, even when tested earlier than asked.
+        QCOMPARE(store.reports(QStringLiteral("M1"), 5000, ids[1]).size(), 2);
+        QVERIFY(store.reports(QStringLiteral("M3"), 5000, -1).isEmpty());
+
+        // Deleting a session takes its report along.
+        QVERIFY(store.deleteSession(ids[0]));
+        QCOMPARE(store.reports(QStringLiteral("M1"), 5000, -1).size(), 2);
+    }
+
     void refusesNewerLayout()
     {
         const QString path = newPath();

@@ -1,10 +1,12 @@
 #include "../report/ReportFixture.h"
 #include "OptionKeys.h"
 #include "ReportDialog.h"
+#include "SessionStore.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@ private slots:
     void figuresFollowTheForm();
     void formIsRemembered();
     void savesPdf();
+    void savedPdfShowsEarlierTests();
     void sessionWithoutTest();
 
 private:
@@ -125,6 +128,44 @@ void TestReportDialog::savesPdf()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
+}
+
+// The same asset reported from two sessions of the store: the second PDF lists the first.
+void TestReportDialog::savedPdfShowsEarlierTests()
+{
+    SessionStore store;
+    QVERIFY(store.open(m_dir->filePath(QStringLiteral("store.sqlite"))));
+    const qint64 first = store.beginSession(QStringLiteral("/dev/hidraw0"), QString());
+    const qint64 second = store.beginSession(QStringLiteral("/dev/hidraw0"), QString());
+    store.endSession();
+
+    const auto onDay = [](int day) {
+        QVector<QSharedPointer<DMMData>> records = session();
+        QDateTime t(QDate(2026, 3, day), QTime(9, 0));
+        for (const auto &r : records)
+            r->dateTime = (t = t.addSecs(15));
+        return records;
+    };
+    const auto save = [&](qint64 id, int day, double temperature, const QString &name) {
+        ReportDialog dialog(onDay(day));
+        dialog.setStore(&store, id);
+        dialog.assetEdit()->setText(QStringLiteral("Pump motor M3"));
+        dialog.temperatureBox()->setValue(temperature);
+        QString error;
+        const QString path = m_dir->filePath(name);
+        if (!dialog.savePdf(path, &error) || !dialog.storeError().isEmpty())
+            return error + dialog.storeError();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    };
+    QVERIFY(!save(first, 2, 30.0, QStringLiteral("first.pdf")).contains(QLatin1String("Earlier tests")));
+    const QString words = save(second, 9, 40.0, QStringLiteral("second.pdf"));
+    QVERIFY2(words.contains(QLatin1String("Earlier tests of this asset")), qPrintable(words));
+    QVERIFY2(words.contains(QLatin1String("2026-03-02")), qPrintable(words));
+    // 1 GΩ at 30 °C is 500 MΩ at 40 °C.
+    QVERIFY2(words.contains(QStringLiteral("500 MΩ")), qPrintable(words));
 }
 
 void TestReportDialog::sessionWithoutTest()
