@@ -413,6 +413,10 @@ void TemplateWindow::on_actionReport_triggered()
                      });
     ReportDialog dialog(records, this);
     dialog.setInstrument(m_instrumentPath);
+    // A kept session on show is the one reported; else the one being recorded.
+    const qint64 session = m_store->sessionShown() >= 0 ? m_store->sessionShown() : m_store->currentSession();
+    if (m_store->isOpen() && session >= 0)
+        dialog.setStore(m_store->store(), session);
     dialog.exec();
 }
 
