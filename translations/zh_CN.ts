@@ -1173,6 +1173,10 @@ Do you want to open this file?</source>
         <source>Sample limit reached: readings are not recorded</source>
         <translation>已达到采样点数上限：读数不再记录</translation>
     </message>
+    <message>
+        <source>Test %1</source>
+        <translation>测试 %1</translation>
+    </message>
 </context>
 <context>
     <name>ActionKeys</name>

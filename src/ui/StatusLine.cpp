@@ -87,8 +87,15 @@ void StatusLine::setProgress(const QString &key, int value, int maximum, const Q
     f.label->hide();
     f.bar->setRange(0, maximum);
     f.bar->setValue(value);
-    if (!format.isEmpty())
+    if (!format.isEmpty()) {
         f.bar->setFormat(format);
+        // Wide enough for its own text: a clipped "Test 03:21 / 10:00" tells nothing.
+        const int needed = f.bar->fontMetrics().horizontalAdvance(format) + 24;
+        if (f.bar->minimumWidth() < needed) {
+            f.bar->setMinimumWidth(needed);
+            f.bar->setMaximumWidth(qMax(f.bar->maximumWidth(), needed));
+        }
+    }
     f.bar->show();
 }
 

@@ -548,6 +548,8 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
     if (!data)
         return;
     updateDataToDisplay(data);
+    if (m_status)
+        m_status->showTest(*data);
     // A record of no known mode has no table to go to.
     if (!isKnownMode(data->mode))
         return;

@@ -5,6 +5,7 @@
 #include "LinkStatus.h"
 #include "MyDMM.h"
 #include "StatusLine.h"
+#include "DMMData.h"
 
 #include <QAbstractItemModel>
 #include <QGridLayout>
@@ -17,6 +18,8 @@ namespace {
 constexpr int RefreshMs = 250;
 
 } // namespace
+
+const QString WindowStatus::TestField = QStringLiteral("test");
 
 WindowStatus::WindowStatus(Ui::TemplateWindow *form, QWidget *window, MyDMM *link,
                            std::function<int()> samplePoints)
@@ -66,6 +69,31 @@ void WindowStatus::linkChanged()
     // No reading comes while the instrument is away, so nothing would put the lamp out.
     if (m_link->isLost())
         m_form->lcdTesting->setStyleSheet(QString());
+    if (state == LinkStatus::State::Lost || state == LinkStatus::State::NotConnected)
+        clearTest();
+}
+
+void WindowStatus::showTest(const DMMData &reading)
+{
+    TestProgress now;
+    if (!TestProgress::of(reading, &now)) {
+        clearTest();
+        return;
+    }
+    // Readings come far more often than the seconds change.
+    if (m_testShown && now == m_test)
+        return;
+    m_test = now;
+    m_testShown = true;
+    m_line->setProgress(TestField, now.elapsedS, now.setS, tr("Test %1").arg(now.text()));
+}
+
+void WindowStatus::clearTest()
+{
+    if (!m_testShown)
+        return;
+    m_testShown = false;
+    m_line->clearField(TestField);
 }
 
 void WindowStatus::refresh()

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QTimer>
 
+#include "TestProgress.h"
+
 #include <functional>
 
+class DMMData;
 class LinkStatus;
 class MyDMM;
 class QLabel;
@@ -34,6 +37,12 @@ public:
     // Recording fields now rather than at the next refresh (after Clear, a mode change).
     void refresh();
 
+    // Elapsed and set time with a bar while a timed test runs; gone otherwise.
+    void showTest(const DMMData &reading);
+    void clearTest();
+
+    static const QString TestField;
+
 private:
     void linkChanged();
 
@@ -43,4 +52,6 @@ private:
     QLabel *m_banner;
     std::function<int()> m_samplePoints;
     QTimer m_refresh;
+    TestProgress m_test;
+    bool m_testShown = false;
 };

@@ -5,6 +5,8 @@
 #include "LinkStatus.h"
 #include "MyDMM.h"
 #include "StatusLine.h"
+#include "TestProgress.h"
+#include "DMMData.h"
 #include "VirtualInstrument.h"
 
 #include <QHBoxLayout>
@@ -20,6 +22,8 @@ private slots:
     void fieldsAppearInOrderAndHideWhenCleared();
     void linkStatusFollowsTheLink();
     void lossWhileClosingIsNotShown();
+    void timedTestProgress_data();
+    void timedTestProgress();
 };
 
 void TestStatusLine::fieldsAppearInOrderAndHideWhenCleared()
@@ -96,6 +100,78 @@ void TestStatusLine::lossWhileClosingIsNotShown()
     link.close();
     QTest::qWait(1500);
     QCOMPARE(status.state(), LinkStatus::State::NotConnected);
+}
+
+namespace {
+
+quint16 packed(int minutes, int seconds)
+{
+    return quint16((minutes << 8) | seconds);
+}
+
+} // namespace
+
+void TestStatusLine::timedTestProgress_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("testing");
+    QTest::addColumn<int>("elapsed");   // packed minutes:seconds
+    QTest::addColumn<int>("set");       // Time: its set time; PI/DAR: the second set time
+    QTest::addColumn<QString>("shown"); // empty: no bar
+
+    QTest::newRow("Time running") << int(DMMData::dmTime) << true << int(packed(1, 5)) << int(packed(10, 0))
+                                  << "01:05 / 10:00";
+    QTest::newRow("Time not testing") << int(DMMData::dmTime) << false << int(packed(1, 5))
+                                      << int(packed(10, 0)) << QString();
+    QTest::newRow("Time without set time") << int(DMMData::dmTime) << true << int(packed(0, 30)) << 0
+                                           << QString();
+    QTest::newRow("past the set time stops at it") << int(DMMData::dmTime) << true << int(packed(2, 1))
+                                                   << int(packed(2, 0)) << "02:00 / 02:00";
+    QTest::newRow("PI counts to its second set time") << int(DMMData::dmPI) << true << int(packed(3, 0))
+                                                      << int(packed(10, 0)) << "03:00 / 10:00";
+    QTest::newRow("DAR") << int(DMMData::dmDAR) << true << int(packed(0, 45)) << int(packed(1, 0))
+                         << "00:45 / 01:00";
+    QTest::newRow("IR has no set time") << int(DMMData::dmIR) << true << int(packed(5, 0)) << 0 << QString();
+}
+
+void TestStatusLine::timedTestProgress()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, testing);
+    QFETCH(int, elapsed);
+    QFETCH(int, set);
+    QFETCH(QString, shown);
+
+    QSharedPointer<DMMData> record;
+    if (mode == DMMData::dmTime) {
+        auto time = QSharedPointer<DMMDataTime>::create();
+        time->testTime = quint16(elapsed);
+        time->timeSet = quint16(set);
+        record = time;
+    } else if (mode == DMMData::dmPI || mode == DMMData::dmDAR) {
+        QSharedPointer<DMMDataPIDAR> ratio;
+        if (mode == DMMData::dmPI)
+            ratio = QSharedPointer<DMMDataPI>::create();
+        else
+            ratio = QSharedPointer<DMMDataDAR>::create();
+        ratio->testTime = quint16(elapsed);
+        ratio->timeSet = packed(1, 0);
+        ratio->timeSet2 = quint16(set);
+        record = ratio;
+    } else {
+        auto ir = QSharedPointer<DMMDataIR>::create();
+        ir->irTime = quint16(elapsed);
+        record = ir;
+    }
+    record->mode = DMMData::DataMode(mode);
+    record->testing = testing;
+
+    TestProgress progress;
+    QCOMPARE(TestProgress::of(*record, &progress), !shown.isEmpty());
+    if (!shown.isEmpty()) {
+        QCOMPARE(progress.text(), shown);
+        QVERIFY(progress.elapsedS <= progress.setS);
+    }
 }
 
 QTEST_MAIN(TestStatusLine)
