@@ -314,39 +314,28 @@ bool StoreWriter::reopenSession(qint64 id, qint64 *lastSeq, QString *error)
 bool StoreWriter::finishSession(qint64 id, qint64 endedMs, QString *error)
 {
     writePending();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE session SET ended_ms = ? WHERE id = ?"));
-    q.addBindValue(endedMs);
-    q.addBindValue(id);
-    if (!q.exec()) {
-        *error = sqlError(q.lastError());
-        noteResult(false, *error);
-        return false;
-    }
-    return true;
+    return execute(QStringLiteral("UPDATE session SET ended_ms = ? WHERE id = ?"), {endedMs, id}, error);
 }
 
 bool StoreWriter::addGap(qint64 session, qint64 lostMs, QString *error)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO link_gap (session_id, lost_ms) VALUES (?, ?)"));
-    q.addBindValue(session);
-    q.addBindValue(lostMs);
-    if (!q.exec()) {
-        *error = sqlError(q.lastError());
-        noteResult(false, *error);
-        return false;
-    }
-    return true;
+    return execute(QStringLiteral("INSERT OR REPLACE INTO link_gap (session_id, lost_ms) VALUES (?, ?)"),
+                   {session, lostMs}, error);
 }
 
 bool StoreWriter::closeGap(qint64 session, qint64 returnedMs, QString *error)
 {
+    return execute(QStringLiteral(
+                       "UPDATE link_gap SET returned_ms = ? WHERE session_id = ? AND returned_ms IS NULL"),
+                   {returnedMs, session}, error);
+}
+
+bool StoreWriter::execute(const QString &sql, const QVariantList &values, QString *error)
+{
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "UPDATE link_gap SET returned_ms = ? WHERE session_id = ? AND returned_ms IS NULL"));
-    q.addBindValue(returnedMs);
-    q.addBindValue(session);
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
     if (!q.exec()) {
         *error = sqlError(q.lastError());
         noteResult(false, *error);

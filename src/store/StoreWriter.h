@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 class QTimer;
@@ -62,6 +63,8 @@ Q_SIGNALS:
 private:
     bool exec(const QString &sql, QString *error);
     void noteResult(bool ok, const QString &message);
+    // One statement with its bound values; a failure is noted as the store's.
+    bool execute(const QString &sql, const QVariantList &values, QString *error);
 
     QString m_connection;
     QSqlDatabase m_db;
