@@ -162,9 +162,22 @@ QList<QSharedPointer<DMMData>> DataModel::getData() const
     return list;
 }
 
-DMMData *DataModel::recordAtRow(int row) const
+QSharedPointer<DMMData> DataModel::recordAtRow(int row) const
 {
-    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].data() : nullptr;
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : QSharedPointer<DMMData>();
+}
+
+QVector<QSharedPointer<DMMData>> DataModel::records(int first, int count) const
+{
+    QVector<QSharedPointer<DMMData>> list;
+    const qint64 begin = qMax(0, first);
+    const qint64 end = qMin(qint64(m_rows.size()), qint64(first) + qMax(0, count));
+    if (begin >= end)
+        return list;
+    list.reserve(int(end - begin));
+    for (qint64 row = begin; row < end; ++row)
+        list.append(m_rows[size_t(row)]);
+    return list;
 }
 
 QString DataModel::getVOLTViewStr(QSharedPointer<DMMDataVOLT> data)

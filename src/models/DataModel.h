@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSharedPointer>
+#include <QVector>
 
 #include <deque>
 
@@ -36,8 +37,12 @@ public:
     int addData(QSharedPointer<DMMData> data);
     void clear();
     QList<QSharedPointer<DMMData>> getData() const;
-    // The record of a row, or null outside the rows.
-    DMMData *recordAtRow(int row) const;
+    // The record of a row, or null outside the rows. Shared: it stays valid while held,
+    // whatever the model keeps.
+    QSharedPointer<DMMData> recordAtRow(int row) const;
+    // The records of rows [first, first + count) clipped to the rows, in row order: the
+    // way to read many rows (exports), one call per chunk.
+    QVector<QSharedPointer<DMMData>> records(int first, int count) const;
 
     static QString getVOLTViewStr(QSharedPointer<DMMDataVOLT> data);
     static QString getCAPViewStr(QSharedPointer<DMMDataCAP> data);

@@ -259,6 +259,21 @@ QVector<StoredFrame> SessionStore::frames(qint64 sessionId)
     return list;
 }
 
+QVector<StoredFrame> SessionStore::frames(qint64 sessionId, qint64 firstSeq, qint64 lastSeq, int limit)
+{
+    QVector<StoredFrame> list;
+    if (!m_writer)
+        return list;
+    QString error;
+    onWorker([&] {
+        m_writer->writePending();
+        list = m_writer->frames(sessionId, firstSeq, lastSeq, limit, &error);
+    });
+    if (!error.isEmpty())
+        m_error = error;
+    return list;
+}
+
 bool SessionStore::setNote(qint64 id, const QString &note)
 {
     if (!m_writer)

@@ -73,6 +73,9 @@ public:
     // The newest session, -1 when there is none.
     qint64 lastSessionId();
     QVector<StoredFrame> frames(qint64 sessionId);
+    // The frames with seq in [firstSeq, lastSeq], at most limit of them (all for a negative
+    // limit), in seq order: the way to read a long session a chunk at a time.
+    QVector<StoredFrame> frames(qint64 sessionId, qint64 firstSeq, qint64 lastSeq, int limit = -1);
     bool setNote(qint64 id, const QString &note);
     // Refuses the current session.
     bool deleteSession(qint64 id);

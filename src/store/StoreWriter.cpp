@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -406,18 +407,28 @@ QVector<SessionInfo> StoreWriter::sessions(qint64 onlyId, QString *error)
 
 QVector<StoredFrame> StoreWriter::frames(qint64 session, QString *error)
 {
+    return frames(session, 1, std::numeric_limits<qint64>::max(), -1, error);
+}
+
+QVector<StoredFrame> StoreWriter::frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int limit, QString *error)
+{
     QVector<StoredFrame> list;
     if (!m_db.isOpen())
         return list;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
-                             " WHERE session_id = ? ORDER BY seq"));
+                             " WHERE session_id = ? AND seq BETWEEN ? AND ? ORDER BY seq LIMIT ?"));
     q.addBindValue(session);
+    q.addBindValue(firstSeq);
+    q.addBindValue(lastSeq);
+    q.addBindValue(limit < 0 ? qint64(-1) : qint64(limit));
     if (!q.exec()) {
         *error = sqlError(q.lastError());
         return list;
     }
+    if (limit > 0)
+        list.reserve(limit);
     while (q.next()) {
         StoredFrame f;
         f.seq = q.value(0).toLongLong();

@@ -47,6 +47,7 @@ public:
     bool closeGap(qint64 session, qint64 returnedMs, QString *error);
     QVector<SessionInfo> sessions(qint64 onlyId, QString *error);
     QVector<StoredFrame> frames(qint64 session, QString *error);
+    QVector<StoredFrame> frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int limit, QString *error);
     bool setNote(qint64 id, const QString &note, QString *error);
     bool removeSession(qint64 id, QString *error);
     bool saveReport(const SessionReport &report, QString *error);

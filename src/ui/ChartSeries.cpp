@@ -44,8 +44,8 @@ void ChartSeries::addRows(int first, int last)
 {
     const ModeColumns &table = m_model->modeColumns();
     for (int row = first; row <= last; ++row) {
-        DMMData *record = m_model->recordAtRow(row);
-        if (!record || !table.holds(record))
+        const QSharedPointer<DMMData> record = m_model->recordAtRow(row);
+        if (!record || !table.holds(record.data()))
             continue;
         const double key = QCPAxisTickerDateTime::dateTimeToKey(record->dateTime);
         if (startsNewTest(*record))
