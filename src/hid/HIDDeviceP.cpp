@@ -2,7 +2,7 @@
 
 #include <CommandCtrl.h>
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThread>
 #include <hidapi.h>
@@ -10,6 +10,10 @@
 #include <cerrno>
 
 namespace {
+
+// Losses, returns and failures are news (info and warnings, shown); the end of each read
+// loop is routine and only in the debug log ("orvanta.hid.debug=true").
+Q_LOGGING_CATEGORY(lcHid, "orvanta.hid", QtInfoMsg)
 
 constexpr int readTimeoutMs = 1000;
 constexpr unsigned long readPauseMs = 10;
@@ -49,7 +53,7 @@ HIDDevInfo infoOf(const hid_device_info *d)
 HIDDeviceP::HIDDeviceP(QObject *parent) : QObject(parent)
 {
     if (hid_init() != 0)
-        qDebug().noquote() << "HIDDeviceP" << lastError();
+        qCWarning(lcHid).noquote() << "HIDDeviceP" << lastError();
     // No parent: the controller stays on this (the creator's) thread when the worker
     // moves to the read thread.
     m_ctrl = new CommandCtrl(nullptr);
@@ -298,7 +302,7 @@ hid_device *HIDDeviceP::waitForReturn()
         }
         m_handle.store(handle);
         m_lost.store(false);
-        qDebug().noquote() << "doRead instrument back at" << found.path;
+        qCInfo(lcHid).noquote() << "doRead instrument back at" << found.path;
         emit returned();
         return handle;
     }
@@ -327,9 +331,9 @@ void HIDDeviceP::doRead()
                 const QString error = lastError();
                 if (!stillAttached()) {
                     // One line per loss, not one per failed read.
-                    qDebug().noquote() << "doRead instrument lost:" << deviceInfo().path
-                                       << "is no longer attached after" << m_failedReads
-                                       << "failed reads (" + error + ")";
+                    qCInfo(lcHid).noquote() << "doRead instrument lost:" << deviceInfo().path
+                                            << "is no longer attached after" << m_failedReads
+                                            << "failed reads (" + error + ")";
                     m_handle.store(nullptr);
                     hid_close(handle);
                     m_lost.store(true);
@@ -343,7 +347,7 @@ void HIDDeviceP::doRead()
                 }
                 if (!m_failureLogged) {
                     m_failureLogged = true;
-                    qDebug().noquote() << "doRead" << error << "- the device is still attached, reading on";
+                    qCInfo(lcHid).noquote() << "doRead" << error << "- the device is still attached, reading on";
                 }
             }
         }
@@ -363,7 +367,7 @@ void HIDDeviceP::doRead()
         QMutexLocker locker(&m_commandMutex);
         m_commands.clear();
     }
-    qDebug() << "doRead" << m_reading.load();
+    qCDebug(lcHid) << "doRead" << m_reading.load();
 }
 
 void HIDDeviceP::writePendingCommands(hid_device *handle)
@@ -378,7 +382,7 @@ void HIDDeviceP::writePendingCommands(hid_device *handle)
         if (hid_write(handle, reinterpret_cast<const unsigned char *>(content.constData()),
                       size_t(content.size()))
             == -1)
-            qDebug().noquote() << "nextCommand" << lastError();
+            qCWarning(lcHid).noquote() << "nextCommand" << lastError();
         if (!cmd->needResponse())
             m_ctrl->response(Pump::rrSuccess);
     }
@@ -386,7 +390,7 @@ void HIDDeviceP::writePendingCommands(hid_device *handle)
 
 void HIDDeviceP::communicationTimeout()
 {
-    qDebug() << "communicationTimeout";
+    qCWarning(lcHid) << "communicationTimeout";
 }
 
 void HIDDeviceP::nextCommand(QSharedPointer<Command> cmd)

@@ -7,8 +7,14 @@
 #include <CommandCtrl.h>
 #include <HIDDevice.h>
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QTimer>
+
+namespace {
+// Every stored frame in hex: a trace for chasing a decoding fault, off unless asked for
+// ("orvanta.protocol.debug=true").
+Q_LOGGING_CATEGORY(lcProtocol, "orvanta.protocol", QtInfoMsg)
+} // namespace
 
 MyDMM::MyDMM(QObject *parent) : QObject(parent)
 {
@@ -211,8 +217,8 @@ void MyDMM::deliverFrames()
         if (type == FrameDecoder::LiveFrame) {
             decodeLiveData(m_frameBuffer);
         } else {
-            qDebug().noquote() << "Stored Data: " << m_frameBuffer.toHex()
-                               << "--------------------------------";
+            qCDebug(lcProtocol).noquote() << "Stored Data: " << m_frameBuffer.toHex()
+                                          << "--------------------------------";
             decodeStoreData(m_frameBuffer);
         }
     }

@@ -3,11 +3,19 @@
 #include "LoopCommandPool.h"
 #include "OnceCommandPool.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThread>
 
 #include <utility>
+
+#ifndef TASKWHEEL_LIBRARY_BEHAVIOUR
+namespace {
+// Off unless asked for (QT_LOGGING_RULES="orvanta.scheduler.debug=true"): a reset happens
+// on every open and close, which is routine, not news.
+Q_LOGGING_CATEGORY(lcScheduler, "orvanta.scheduler", QtInfoMsg)
+} // namespace
+#endif
 
 CommandPump::CommandPump(int interval, QObject* parent)
     : Pump(parent),
@@ -53,7 +61,7 @@ void CommandPump::stop()
 void CommandPump::reset()
 {
 #ifndef TASKWHEEL_LIBRARY_BEHAVIOUR
-    qDebug("CommandPump::reset() ==========================================");
+    qCDebug(lcScheduler, "CommandPump::reset() ==========================================");
 #endif
     m_oncePool->reset();
     m_loopPool->reset();

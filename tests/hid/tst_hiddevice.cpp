@@ -113,6 +113,8 @@ private Q_SLOTS:
 
 void TestHIDDevice::initTestCase()
 {
+    // The end of each read loop is a debug line, off by default.
+    QLoggingCategory::setFilterRules(QStringLiteral("orvanta.hid.debug=true"));
     previousHandler = qInstallMessageHandler(countingHandler);
 }
 

@@ -440,7 +440,8 @@ void TestInstrumentLink::formattingHelpers()
 }
 
 // Every checked frame is offered as received, then decoded into the record announced
-// for its type; stored frames leave a trace; records carry the reception time.
+// for its type; stored frames leave a trace in the protocol's debug log (off by default);
+// records carry the reception time.
 void TestInstrumentLink::framesThroughTheLink()
 {
     const QByteArray live = liveRes(1.0f);
@@ -460,6 +461,7 @@ void TestInstrumentLink::framesThroughTheLink()
         recorder.events << QStringLiteral("frame");
     });
     debugLines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("orvanta.protocol.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
     const QDateTime before = QDateTime::currentDateTime();
     QVERIFY(dmm.open(instrument1));
@@ -467,6 +469,7 @@ void TestInstrumentLink::framesThroughTheLink()
     const QDateTime after = QDateTime::currentDateTime();
     dmm.close();
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
 
     QCOMPARE(frames, (QList<QByteArray>{live, live, stored, unknownMode}));
     QStringList arrivals = recorder.events;

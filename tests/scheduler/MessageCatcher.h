@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,8 @@
 #include <QtGlobal>
 
 // Collects debug output from every thread while it exists; the pump writes its reset line
-// on whichever thread runs the reset.
+// on whichever thread runs the reset. The scheduler's debug log is off by default, so
+// the catcher turns it on unless told to watch the default.
 class MessageCatcher
 {
 public:
@@ -18,8 +20,13 @@ public:
         QThread* thread;
     };
 
-    MessageCatcher()
+    enum Log { SchedulerDebugOn, DefaultRules };
+
+    explicit MessageCatcher(Log log = SchedulerDebugOn)
     {
+        QLoggingCategory::setFilterRules(log == SchedulerDebugOn
+                                             ? QStringLiteral("orvanta.scheduler.debug=true")
+                                             : QString());
         QMutexLocker lock(&mutex());
         current() = this;
         m_previous = qInstallMessageHandler(&MessageCatcher::handle);

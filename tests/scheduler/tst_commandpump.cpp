@@ -27,6 +27,7 @@ private Q_SLOTS:
     void pendingStopEndsLoopAtOnce();
     void restartClearsStaleStop_data();
     void restartClearsStaleStop();
+    void resetWritesLineAndEmptiesPools_data();
     void resetWritesLineAndEmptiesPools();
 };
 
@@ -144,16 +145,27 @@ void TestCommandPump::restartClearsStaleStop()
     QVERIFY(pump.result() != Pump::rrStop);
 }
 
+// The line is in the debug log only when that is asked for; a normal run stays quiet.
+void TestCommandPump::resetWritesLineAndEmptiesPools_data()
+{
+    QTest::addColumn<int>("log");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("scheduler debug on") << int(MessageCatcher::SchedulerDebugOn) << 1;
+    QTest::newRow("default rules") << int(MessageCatcher::DefaultRules) << 0;
+}
+
 void TestCommandPump::resetWritesLineAndEmptiesPools()
 {
+    QFETCH(int, log);
+    QFETCH(int, lines);
     CommandPump pump(10);
     pump.add(tagged(QStringLiteral("A")), Pump::pmOnce);
     pump.add(tagged(QStringLiteral("L")), Pump::pmLoop);
     QCOMPARE(pump.loopPool()->getNextCommand()->remark().toString(), QStringLiteral("L"));
 
-    MessageCatcher catcher;
+    MessageCatcher catcher{MessageCatcher::Log(log)};
     pump.reset();
-    QCOMPARE(catcher.lines(resetLine()).size(), 1);
+    QCOMPARE(catcher.lines(resetLine()).size(), lines);
     QVERIFY(pump.oncePool()->getNextCommand().isNull());
     QVERIFY(pump.loopPool()->getCurrentCommand().isNull());
     QVERIFY(pump.loopPool()->getNextCommand().isNull());
