@@ -93,4 +93,4 @@ void TestDlgOption::closing()
 }
 
 QTEST_MAIN(TestDlgOption)
-#include "tst_app_dlgoption.moc"
+#include "tst_dlgoption.moc"
