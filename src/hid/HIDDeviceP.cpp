@@ -16,6 +16,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcHid, "orvanta.hid", QtInfoMsg)
 
 constexpr int readTimeoutMs = 1000;
+// The time-out is waited in slices, so a close ends a read on a quiet line within one
+// slice instead of a whole second.
+constexpr int readSliceMs = 20;
 constexpr unsigned long readPauseMs = 10;
 // A read can fail on a noisy line; only a device gone from the list is lost. Listing
 // devices costs a walk through udev, so it is asked at most twice a second.
@@ -319,7 +322,7 @@ void HIDDeviceP::doRead()
     m_failureLogged = false;
     m_sinceCheck.invalidate();
     while (m_reading.load()) {
-        const int count = hid_read_timeout(handle, m_buffer, sizeof m_buffer, readTimeoutMs);
+        const int count = readReport(handle);
         if (count > 0) {
             m_failedReads = 0;
             m_failureLogged = false;
@@ -368,6 +371,18 @@ void HIDDeviceP::doRead()
         m_commands.clear();
     }
     qCDebug(lcHid) << "doRead" << m_reading.load();
+}
+
+// One read of up to readTimeoutMs, given up early once the loop is asked to stop.
+int HIDDeviceP::readReport(hid_device *handle)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int count = hid_read_timeout(handle, m_buffer, sizeof m_buffer, readSliceMs);
+        if (count != 0 || !m_reading.load() || waited.elapsed() >= readTimeoutMs)
+            return count;
+    }
 }
 
 void HIDDeviceP::writePendingCommands(hid_device *handle)

@@ -89,6 +89,7 @@ private:
     bool stillAttached();
     hid_device_ *waitForReturn();
     bool findReturned(HIDDevInfo *found) const;
+    int readReport(hid_device_ *handle);
     void writePendingCommands(hid_device_ *handle);
 
     std::atomic<hid_device_ *> m_handle{nullptr};

@@ -333,7 +333,7 @@ void TestHIDDevice::closeEndsTheReadLoop()
     QElapsedTimer timer;
     timer.start();
     device.close();
-    // How long close() blocked, for the record (a silent device costs one read time-out).
+    // How long close() blocked, for the record (bench_link_close measures it).
     qInfo("close took %lld ms", timer.elapsed());
     QCOMPARE(VirtualInstrument::stats(0).open, false);
     QCOMPARE(doReadEndLines.load(), 1);
