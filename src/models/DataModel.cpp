@@ -1,7 +1,11 @@
 #include "DataModel.h"
 
+#include "RecordSource.h"
+
 #include <QCoreApplication>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +60,7 @@ DataModel::DataModel(DMMData::DataMode mode, QList<Column *> columns, QObject *p
 // views and proxies believe every cell is a subtree.
 int DataModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_slots.size());
 }
 
 int DataModel::columnCount(const QModelIndex &parent) const
@@ -68,15 +72,17 @@ DMMData *DataModel::recordAt(const QModelIndex &index) const
 {
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || !index.model())
         return nullptr;
-    // A plain index kept across clear() can point past the rows.
-    if (size_t(index.row()) >= m_rows.size())
-        return nullptr;
-    return m_rows[size_t(index.row())].data();
+    // The page cache keeps the record alive until the next page is read.
+    return rowRecord(index.row()).data();
 }
 
 QVariant DataModel::data(const QModelIndex &index, int role) const
 {
-    DMMData *record = recordAt(index);
+    if (!index.isValid() || index.column() < 0 || !index.model())
+        return QVariant();
+    // Held for the whole call: reading another page could let the cached one go.
+    const QSharedPointer<DMMData> held = rowRecord(index.row());
+    DMMData *record = held.data();
     if (!record)
         return QVariant();
     const int column = index.column();
@@ -136,47 +142,171 @@ Qt::ItemFlags DataModel::flags(const QModelIndex &index) const
 
 int DataModel::addData(QSharedPointer<DMMData> data)
 {
-    const int n = int(m_rows.size());
+    return addData(std::move(data), 0);
+}
+
+int DataModel::addData(QSharedPointer<DMMData> data, quint64 key)
+{
+    const int n = int(m_slots.size());
+    RecordSource::KeyState state = RecordSource::KeyState::Lost;
+    if (key != 0 && !(key & HeldBit) && m_source)
+        state = m_source->state(key);
     beginInsertRows(QModelIndex(), n, n);
-    m_rows.push_back(std::move(data));
+    if (state == RecordSource::KeyState::Lost) {
+        m_slots.push_back(HeldBit | quint64(m_held.size()));
+        m_held.push_back(data);
+    } else {
+        m_slots.push_back(key);
+        if (state == RecordSource::KeyState::Waiting)
+            m_waiting.emplace_back(n, data);
+    }
+    m_lastRow = n;
+    m_last = std::move(data);
     endInsertRows();
     return n + 1;
 }
 
+void DataModel::setRecordSource(RecordSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source)
+        connect(source, &RecordSource::keysSettled, this, &DataModel::settleKeys);
+}
+
+void DataModel::settleKeys()
+{
+    // The source reads back in arrival order: the oldest waiting row settles first.
+    while (!m_waiting.empty() && m_source) {
+        auto &front = m_waiting.front();
+        const quint64 key = m_slots[size_t(front.first)];
+        const RecordSource::KeyState state = m_source->state(key);
+        if (state == RecordSource::KeyState::Waiting)
+            break;
+        if (state == RecordSource::KeyState::Lost) {
+            // Never written: the table is now its only keeper.
+            m_slots[size_t(front.first)] = HeldBit | quint64(m_held.size());
+            m_held.push_back(std::move(front.second));
+        }
+        m_waiting.pop_front();
+    }
+}
+
 void DataModel::clear()
 {
-    if (m_rows.empty())
+    if (m_slots.empty())
         return;
-    beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
-    // Only our references go; a record lives on while the chart or a panel holds it.
-    std::deque<QSharedPointer<DMMData>>().swap(m_rows);
+    beginRemoveRows(QModelIndex(), 0, int(m_slots.size()) - 1);
+    // Only our references go; a record lives on while the chart or a panel holds it, and
+    // the source keeps what it has.
+    std::deque<quint64>().swap(m_slots);
+    std::deque<QSharedPointer<DMMData>>().swap(m_held);
+    std::deque<std::pair<int, QSharedPointer<DMMData>>>().swap(m_waiting);
+    m_lastRow = -1;
+    m_last.reset();
+    m_pages.clear();
     endRemoveRows();
 }
 
+QSharedPointer<DMMData> DataModel::inMemory(int row) const
+{
+    const quint64 slot = m_slots[size_t(row)];
+    if (slot & HeldBit)
+        return m_held[size_t(slot & ~HeldBit)];
+    if (row == m_lastRow)
+        return m_last;
+    if (!m_waiting.empty() && row >= m_waiting.front().first) {
+        const auto it = std::lower_bound(m_waiting.begin(), m_waiting.end(), row,
+                                         [](const std::pair<int, QSharedPointer<DMMData>> &w, int r) {
+                                             return w.first < r;
+                                         });
+        if (it != m_waiting.end() && it->first == row)
+            return it->second;
+    }
+    return QSharedPointer<DMMData>();
+}
+
+QSharedPointer<DMMData> DataModel::rowRecord(int row) const
+{
+    if (row < 0 || size_t(row) >= m_slots.size())
+        return QSharedPointer<DMMData>();
+    if (QSharedPointer<DMMData> record = inMemory(row))
+        return record;
+
+    const int first = row - row % PageRows;
+    for (Page &page : m_pages) {
+        if (page.first == first) {
+            page.used = ++m_clock;
+            return page.records.value(row - first);
+        }
+    }
+    Page page;
+    page.first = first;
+    page.used = ++m_clock;
+    page.records = records(first, PageRows);
+    if (int(m_pages.size()) >= CachePages) {
+        const auto oldest = std::min_element(m_pages.begin(), m_pages.end(),
+                                             [](const Page &a, const Page &b) { return a.used < b.used; });
+        *oldest = std::move(page);
+        return oldest->records.value(row - first);
+    }
+    m_pages.push_back(std::move(page));
+    return m_pages.back().records.value(row - first);
+}
+
+int DataModel::cachedRecords() const
+{
+    int n = 0;
+    for (const Page &page : m_pages)
+        n += page.records.size();
+    return n;
+}
+
+// Reads every row: from a source that is a read of the whole table, meant for reports and
+// tests; exports go a chunk at a time through records().
 QList<QSharedPointer<DMMData>> DataModel::getData() const
 {
     QList<QSharedPointer<DMMData>> list;
-    list.reserve(int(m_rows.size()));
-    for (const QSharedPointer<DMMData> &row : m_rows)
-        list.append(row);
+    const int rows = rowCount();
+    list.reserve(rows);
+    constexpr int Chunk = 4096;
+    for (int first = 0; first < rows; first += Chunk) {
+        for (QSharedPointer<DMMData> &record : records(first, Chunk))
+            list.append(std::move(record));
+    }
     return list;
 }
 
 QSharedPointer<DMMData> DataModel::recordAtRow(int row) const
 {
-    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : QSharedPointer<DMMData>();
+    return rowRecord(row);
 }
 
 QVector<QSharedPointer<DMMData>> DataModel::records(int first, int count) const
 {
     QVector<QSharedPointer<DMMData>> list;
     const qint64 begin = qMax(0, first);
-    const qint64 end = qMin(qint64(m_rows.size()), qint64(first) + qMax(0, count));
+    const qint64 end = qMin(qint64(m_slots.size()), qint64(first) + qMax(0, count));
     if (begin >= end)
         return list;
-    list.reserve(int(end - begin));
-    for (qint64 row = begin; row < end; ++row)
-        list.append(m_rows[size_t(row)]);
+    list.resize(int(end - begin));
+    QVector<quint64> keys;
+    QVector<int> at;
+    for (qint64 row = begin; row < end; ++row) {
+        QSharedPointer<DMMData> record = inMemory(int(row));
+        if (record) {
+            list[int(row - begin)] = std::move(record);
+        } else {
+            keys.append(m_slots[size_t(row)]);
+            at.append(int(row - begin));
+        }
+    }
+    if (keys.isEmpty() || !m_source)
+        return list;
+    const QVector<QSharedPointer<DMMData>> read = m_source->fetch(keys);
+    for (int i = 0; i < at.size() && i < read.size(); ++i)
+        list[at.at(i)] = read.at(i);
     return list;
 }
 

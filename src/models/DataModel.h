@@ -3,17 +3,27 @@
 #include "Column.h"
 #include "DMMData.h"
 #include "ModeColumns.h"
+#include "RecordSource.h"
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVector>
 
 #include <deque>
+#include <utility>
+#include <vector>
+
+
 
 // Base of every table of readings: one row per record, columns fixed at construction.
 // The cells come from the mode's column table (ModeColumns); the per-mode subclasses only
 // name the mode, and the stored ones mark their rows as records from the instrument's memory.
+//
+// With a record source, a row added with a key costs only that key: the model keeps the
+// record until the source can read it back, then lets it go and reads the rows asked for a
+// page at a time into a small cache. Rows without a key keep their record, as before.
 class DataModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -35,14 +45,29 @@ public:
     bool isStored() const { return m_stored; }
 
     int addData(QSharedPointer<DMMData> data);
+    // The row of a record the source can read back by this key; 0 (or no source) keeps
+    // the record in memory like addData(data).
+    int addData(QSharedPointer<DMMData> data, quint64 key);
+    // Where keyed rows are read back; set before any row is added.
+    void setRecordSource(RecordSource *source);
+    RecordSource *recordSource() const { return m_source; }
     void clear();
     QList<QSharedPointer<DMMData>> getData() const;
     // The record of a row, or null outside the rows. Shared: it stays valid while held,
     // whatever the model keeps.
     QSharedPointer<DMMData> recordAtRow(int row) const;
     // The records of rows [first, first + count) clipped to the rows, in row order: the
-    // way to read many rows (exports), one call per chunk.
+    // way to read many rows (exports), one call per chunk (one read of the source, the
+    // cache left alone). A row the source cannot read is null.
     QVector<QSharedPointer<DMMData>> records(int first, int count) const;
+
+    // Rows read back from the source are cached in pages of PageRows, at most CachePages.
+    static constexpr int PageRows = 64;
+    static constexpr int CachePages = 6;
+    // Records held in memory: rows without a key and rows the source cannot read yet.
+    qint64 heldRecords() const { return qint64(m_held.size() + m_waiting.size()); }
+    // Records in the page cache.
+    int cachedRecords() const;
 
     static QString getVOLTViewStr(QSharedPointer<DMMDataVOLT> data);
     static QString getCAPViewStr(QSharedPointer<DMMDataCAP> data);
@@ -62,9 +87,31 @@ protected:
     QVariant displayAt(int row, int column) const;
 
 private:
-    // A deque: appending never moves the rows already held, so each append costs the same
-    // however long the table has grown.
-    std::deque<QSharedPointer<DMMData>> m_rows;
+    struct Page
+    {
+        int first = 0;
+        quint64 used = 0;
+        QVector<QSharedPointer<DMMData>> records;
+    };
+    static constexpr quint64 HeldBit = quint64(1) << 63;
+
+    // The record of a row without the source, or null when only the source has it.
+    QSharedPointer<DMMData> inMemory(int row) const;
+    QSharedPointer<DMMData> rowRecord(int row) const;
+    void settleKeys();
+
+    // One slot per row: the source's key, or HeldBit | index into m_held. Deques: appending
+    // never moves what is there, so each append costs the same however long the table is.
+    std::deque<quint64> m_slots;
+    std::deque<QSharedPointer<DMMData>> m_held;
+    // Keyed rows the source cannot read back yet, in row order.
+    std::deque<std::pair<int, QSharedPointer<DMMData>>> m_waiting;
+    // The newest row, for whoever reads it as it is announced.
+    int m_lastRow = -1;
+    QSharedPointer<DMMData> m_last;
+    mutable std::vector<Page> m_pages;
+    mutable quint64 m_clock = 0;
+    QPointer<RecordSource> m_source;
     const QList<Column *> m_columns;
     const ModeColumns *m_table;
     bool m_stored = false;

@@ -3,6 +3,7 @@
 #include "HIDDevice.h"
 #include "MyDMM.h"
 #include "SessionStore.h"
+#include "StoreRecordSource.h"
 
 #include <QDateTime>
 
@@ -33,6 +34,11 @@ void SessionRecorder::markRow()
         m_store->markRow(m_lastSeq);
     // One frame, one record: a second call for it changes nothing.
     m_lastSeq = 0;
+}
+
+quint64 SessionRecorder::lastKey() const
+{
+    return m_recording && m_lastSeq > 0 ? StoreRecordSource::keyOf(m_store->currentSession(), m_lastSeq) : 0;
 }
 
 qint64 SessionRecorder::currentSession() const

@@ -20,6 +20,9 @@ public:
 
     // The record the link announced last became a table row.
     void markRow();
+    // The key (StoreRecordSource) of the record the link announced last, 0 when it is not
+    // being kept; valid until markRow.
+    quint64 lastKey() const;
     // The session being written, -1 for none.
     qint64 currentSession() const;
 

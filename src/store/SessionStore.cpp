@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #ifndef ORVANTA_VERSION
 #define ORVANTA_VERSION "unknown"
 #endif
@@ -47,6 +49,7 @@ bool SessionStore::open(const QString &path)
         m_error = message;
         Q_EMIT failed(message);
     });
+    connect(m_writer, &StoreWriter::written, this, &SessionStore::noteWritten);
     connect(m_writer, &StoreWriter::recovered, this, [this] {
         m_failing = false;
         Q_EMIT recovered();
@@ -177,8 +180,61 @@ qint64 SessionStore::appendFrame(const QByteArray &frame, qint64 receivedMs)
     f.type = StoredFrame::typeOf(frame);
     f.mode = StoredFrame::modeOf(frame);
     f.bytes = frame;
+    Written &w = m_written[m_session];
+    if (w.firstAppended == 0)
+        w.firstAppended = f.seq;
     m_writer->enqueue(m_session, std::move(f));
     return m_nextSeq - 1;
+}
+
+void SessionStore::noteWritten(qint64 sessionId, qint64 firstSeq, qint64 lastSeq)
+{
+    Written &w = m_written[sessionId];
+    if (w.firstAppended == 0)
+        w.firstAppended = firstSeq;
+    if (!w.runs.isEmpty() && w.runs.last().second + 1 == firstSeq)
+        w.runs.last().second = lastSeq;
+    else
+        w.runs.append(qMakePair(firstSeq, lastSeq));
+    Q_EMIT framesWritten(sessionId, firstSeq, lastSeq);
+}
+
+SessionStore::FrameState SessionStore::frameState(qint64 sessionId, qint64 seq) const
+{
+    const auto it = m_written.constFind(sessionId);
+    if (it == m_written.constEnd() || seq < it->firstAppended)
+        return FrameState::Written;
+    const QVector<QPair<qint64, qint64>> &runs = it->runs;
+    if (runs.isEmpty() || seq > runs.last().second)
+        return FrameState::Waiting;
+    // Frames are written in order: one skipped by a later run was let go.
+    auto run = std::lower_bound(runs.cbegin(), runs.cend(), seq,
+                                [](const QPair<qint64, qint64> &r, qint64 s) { return r.second < s; });
+    return run != runs.cend() && run->first <= seq ? FrameState::Written : FrameState::Lost;
+}
+
+QVector<StoredFrame> SessionStore::writtenFrames(qint64 sessionId, qint64 firstSeq, qint64 lastSeq)
+{
+    QVector<StoredFrame> list;
+    if (!m_writer)
+        return list;
+    QString error;
+    onWorker([&] { list = m_writer->frames(sessionId, firstSeq, lastSeq, -1, &error); });
+    if (!error.isEmpty())
+        m_error = error;
+    return list;
+}
+
+QVector<StoredFrame> SessionStore::writtenFrames(qint64 sessionId, const QVector<qint64> &seqs)
+{
+    QVector<StoredFrame> list;
+    if (!m_writer)
+        return list;
+    QString error;
+    onWorker([&] { list = m_writer->framesAt(sessionId, seqs, &error); });
+    if (!error.isEmpty())
+        m_error = error;
+    return list;
 }
 
 void SessionStore::markRow(qint64 seq)

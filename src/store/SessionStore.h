@@ -4,6 +4,7 @@
 #include "SessionReport.h"
 #include "StoredFrame.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -67,6 +68,16 @@ public:
     qint64 droppedFrames() const;
     bool isFailing() const { return m_failing; }
 
+    // Whether a frame appended here can be read back yet. Frames this store did not
+    // append (an earlier run's) count as written.
+    enum class FrameState { Waiting, Written, Lost };
+    FrameState frameState(qint64 sessionId, qint64 seq) const;
+    // Frames already written, read without writing what is pending first (a store that
+    // cannot write does not hold the reader up): seq in [firstSeq, lastSeq], or the listed
+    // seq numbers; in seq order, absent ones left out.
+    QVector<StoredFrame> writtenFrames(qint64 sessionId, qint64 firstSeq, qint64 lastSeq);
+    QVector<StoredFrame> writtenFrames(qint64 sessionId, const QVector<qint64> &seqs);
+
     // Reading back (what is pending is written first).
     QVector<SessionInfo> sessions();
     SessionInfo session(qint64 id);
@@ -90,8 +101,19 @@ Q_SIGNALS:
     // Writing failed (disk full, read-only, locked): once, until it works again.
     void failed(const QString &message);
     void recovered();
+    // Frames firstSeq..lastSeq of the session are on disk; frameState says so from now on.
+    void framesWritten(qint64 sessionId, qint64 firstSeq, qint64 lastSeq);
 
 private:
+    // What this store appended to a session and what of it is on disk: runs of written
+    // seq numbers, more than one only where frames were let go.
+    struct Written
+    {
+        qint64 firstAppended = 0;
+        QVector<QPair<qint64, qint64>> runs;
+    };
+    void noteWritten(qint64 sessionId, qint64 firstSeq, qint64 lastSeq);
+
     template<class F>
     void onWorker(F &&f);
 
@@ -103,4 +125,5 @@ private:
     qint64 m_session = -1;
     qint64 m_nextSeq = 1;
     bool m_failing = false;
+    QHash<qint64, Written> m_written;
 };

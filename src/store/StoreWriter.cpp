@@ -254,6 +254,22 @@ bool StoreWriter::writePending()
         ok = false;
         error = sqlError(m_db.lastError());
     }
+    if (ok) {
+        // Runs of consecutive frames: one signal for a whole tick in the usual case.
+        qint64 session = -1, first = 0, last = 0;
+        for (const Pending &p : qAsConst(batch)) {
+            if (p.session == session && p.frame.seq == last + 1) {
+                last = p.frame.seq;
+                continue;
+            }
+            if (session >= 0)
+                Q_EMIT written(session, first, last);
+            session = p.session;
+            first = last = p.frame.seq;
+        }
+        if (session >= 0)
+            Q_EMIT written(session, first, last);
+    }
     if (!ok) {
         m_db.rollback();
         // Kept for the next tick, ahead of what arrived meanwhile: a full disk may be
@@ -429,6 +445,42 @@ QVector<StoredFrame> StoreWriter::frames(qint64 session, qint64 firstSeq, qint64
     }
     if (limit > 0)
         list.reserve(limit);
+    while (q.next()) {
+        StoredFrame f;
+        f.seq = q.value(0).toLongLong();
+        f.receivedMs = q.value(1).toLongLong();
+        f.type = q.value(2).toInt();
+        f.mode = q.value(3).toInt();
+        f.row = q.value(4).toInt() != 0;
+        f.bytes = q.value(5).toByteArray();
+        list.append(f);
+    }
+    return list;
+}
+
+QVector<StoredFrame> StoreWriter::framesAt(qint64 session, const QVector<qint64> &seqs, QString *error)
+{
+    QVector<StoredFrame> list;
+    if (!m_db.isOpen() || seqs.isEmpty())
+        return list;
+    // Numbers only, so they go into the statement as text: one query for a whole page.
+    QString in;
+    in.reserve(seqs.size() * 8);
+    for (qint64 seq : seqs) {
+        if (!in.isEmpty())
+            in += QLatin1Char(',');
+        in += QString::number(seq);
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
+                             " WHERE session_id = ? AND seq IN (%1) ORDER BY seq").arg(in));
+    q.addBindValue(session);
+    if (!q.exec()) {
+        *error = sqlError(q.lastError());
+        return list;
+    }
+    list.reserve(seqs.size());
     while (q.next()) {
         StoredFrame f;
         f.seq = q.value(0).toLongLong();

@@ -48,6 +48,8 @@ public:
     QVector<SessionInfo> sessions(qint64 onlyId, QString *error);
     QVector<StoredFrame> frames(qint64 session, QString *error);
     QVector<StoredFrame> frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int limit, QString *error);
+    // The frames with these seq numbers (any order, absent ones left out), in seq order.
+    QVector<StoredFrame> framesAt(qint64 session, const QVector<qint64> &seqs, QString *error);
     bool setNote(qint64 id, const QString &note, QString *error);
     bool removeSession(qint64 id, QString *error);
     bool saveReport(const SessionReport &report, QString *error);
@@ -60,6 +62,8 @@ public:
 Q_SIGNALS:
     void failed(const QString &message);
     void recovered();
+    // Frames firstSeq..lastSeq of the session are committed (one signal per unbroken run).
+    void written(qint64 session, qint64 firstSeq, qint64 lastSeq);
 
 private:
     bool exec(const QString &sql, QString *error);

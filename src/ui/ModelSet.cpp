@@ -81,6 +81,14 @@ ModelSet::~ModelSet()
         qDeleteAll(columns);
 }
 
+void ModelSet::setRecordSource(RecordSource *source)
+{
+    for (DataModel *model : qAsConst(m_live))
+        model->setRecordSource(source);
+    for (DataModel *model : qAsConst(m_stored))
+        model->setRecordSource(source);
+}
+
 ChartSeries *ModelSet::seriesOf(const DataModel *model) const
 {
     for (const auto &series : m_series) {

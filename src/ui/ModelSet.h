@@ -10,6 +10,7 @@
 struct Column;
 class ChartSeries;
 class DataModel;
+class RecordSource;
 
 // The sixteen table models, one live and one stored per mode in DataMode order, the column
 // descriptors each pair shares, and the chart series that follows each model.
@@ -26,6 +27,9 @@ public:
     const QList<DataModel *> &storedModels() const { return m_stored; }
     DataModel *live(DMMData::DataMode mode) const { return m_live.value(mode); }
     DataModel *stored(DMMData::DataMode mode) const { return m_stored.value(mode); }
+
+    // Every model reads its keyed rows back from here.
+    void setRecordSource(RecordSource *source);
 
     // The chart points of a model of this set, or null.
     ChartSeries *seriesOf(const DataModel *model) const;

@@ -106,6 +106,7 @@ void TemplateWindow::initObject()
     m_dmm = new MyDMM(this);
     m_export = new TableExport(this, m_dmm);
     m_store = std::make_unique<WindowStore>(m_dmm);
+    m_modelSet->setRecordSource(m_store->recordSource());
 }
 
 void TemplateWindow::initWidget()
@@ -445,22 +446,22 @@ void TemplateWindow::showSession(qint64 id)
     bool anyStored = false;
     DMMData::DataMode lastLive = NoMode;
     SessionReplayer replayer;
-    connect(&replayer, &SessionReplayer::updateLiveData, this, [&](QSharedPointer<DMMData> d) {
+    connect(&replayer, &SessionReplayer::liveRow, this, [&](QSharedPointer<DMMData> d, quint64 key) {
         if (!d || !isKnownMode(d->mode))
             return;
         m_panel->show(*d);
-        m_modelSet->live(static_cast<DMMData::DataMode>(d->mode))->addData(d);
+        m_modelSet->live(static_cast<DMMData::DataMode>(d->mode))->addData(d, key);
         lastLive = static_cast<DMMData::DataMode>(d->mode);
     });
-    connect(&replayer, &SessionReplayer::updateStoreData, this, [&](QSharedPointer<DMMData> d) {
+    connect(&replayer, &SessionReplayer::storedRow, this, [&](QSharedPointer<DMMData> d, quint64 key) {
         if (!d || !isKnownMode(d->mode))
             return;
-        m_modelSet->stored(static_cast<DMMData::DataMode>(d->mode))->addData(d);
+        m_modelSet->stored(static_cast<DMMData::DataMode>(d->mode))->addData(d, key);
         if (!anyStored)
             changeStoredDataMode(static_cast<DMMData::DataMode>(d->mode), true);
         anyStored = true;
     });
-    replayer.replay(m_store->store()->frames(id), true);
+    replayer.replayRows(m_store->store(), id);
 
     m_store->setSessionShown(
         id, tr("Session %1 of %2 on show (read-only); Start goes back to the instrument.")
@@ -704,14 +705,14 @@ void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
 {
     holdTable(ui->tv1);
-    m_liveModel->addData(data);
+    m_liveModel->addData(data, m_store->rowKey());
     scrollToBottomSoon(ui->tv1);
 }
 
 void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 {
     holdTable(ui->tvStored);
-    m_storedModel->addData(data);
+    m_storedModel->addData(data, m_store->rowKey());
     scrollToBottomSoon(ui->tvStored);
 }
 

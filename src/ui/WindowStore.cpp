@@ -3,6 +3,7 @@
 #include "SessionRecorder.h"
 #include "SessionStore.h"
 #include "StatusLine.h"
+#include "StoreRecordSource.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,7 @@ WindowStore::WindowStore(MyDMM *link, QObject *parent)
     : QObject(parent)
     , m_store(std::make_unique<SessionStore>())
     , m_recorder(new SessionRecorder(m_store.get(), link, this))
+    , m_source(new StoreRecordSource(m_store.get(), this))
 {
     connect(m_store.get(), &SessionStore::failed, this, [this](const QString &message) {
         m_trouble = cannotWrite(message);
@@ -40,6 +42,8 @@ WindowStore::~WindowStore()
     // in the store's own destructor.
     delete m_recorder;
     m_recorder = nullptr;
+    delete m_source;
+    m_source = nullptr;
     m_store.reset();
 }
 
@@ -68,6 +72,16 @@ bool WindowStore::isOpen() const
 void WindowStore::markRow()
 {
     m_recorder->markRow();
+}
+
+RecordSource *WindowStore::recordSource() const
+{
+    return m_source;
+}
+
+quint64 WindowStore::rowKey() const
+{
+    return m_recorder->lastKey();
 }
 
 qint64 WindowStore::currentSession() const

@@ -6,6 +6,8 @@
 #include <memory>
 
 class MyDMM;
+class RecordSource;
+class StoreRecordSource;
 class SessionRecorder;
 class SessionStore;
 class StatusLine;
@@ -27,6 +29,10 @@ public:
     SessionStore *store() const { return m_store.get(); }
     // The record the link announced last became a table row.
     void markRow();
+    // Where the models read their keyed rows back.
+    RecordSource *recordSource() const;
+    // The key of the record the link announced last, 0 when it is not kept; ask before markRow.
+    quint64 rowKey() const;
     qint64 currentSession() const;
 
     // Where the store's trouble and the session on show are told (fields "store" and
@@ -41,6 +47,7 @@ private:
 
     std::unique_ptr<SessionStore> m_store;
     SessionRecorder *m_recorder;
+    StoreRecordSource *m_source;
     StatusLine *m_line = nullptr;
     QString m_trouble;
     QString m_shownText;
