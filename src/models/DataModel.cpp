@@ -236,10 +236,13 @@ QSharedPointer<DMMData> DataModel::rowRecord(int row) const
 
     const int first = row - row % PageRows;
     for (Page &page : m_pages) {
-        if (page.first == first) {
-            page.used = ++m_clock;
-            return page.records.value(row - first);
-        }
+        if (page.first != first)
+            continue;
+        page.used = ++m_clock;
+        // A page read while the table was shorter lacks the rows added since.
+        if (row - first >= page.records.size())
+            page.records = records(first, PageRows);
+        return page.records.value(row - first);
     }
     Page page;
     page.first = first;

@@ -18,8 +18,11 @@
 #include "DataModelStoredVOLT.h"
 #include "DataModelTime.h"
 #include "DataModelVOLT.h"
+#include "RecordSource.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QSharedPointer>
 
 #include <memory>
@@ -149,12 +152,88 @@ inline DataModel *makeModel(DMMData::DataMode mode, bool stored, const QList<Col
     return nullptr;
 }
 
+// Keeps records under keys, as the store keeps frames: a key waits until settle() while
+// holdBack is set, and forget() makes a key unreadable (a deleted session).
+class MemorySource : public RecordSource
+{
+public:
+    quint64 keep(QSharedPointer<DMMData> record)
+    {
+        const quint64 key = ++m_next;
+        m_records.insert(key, std::move(record));
+        if (holdBack)
+            m_waiting.insert(key);
+        return key;
+    }
+    // The waiting keys become readable; those in lost never will be.
+    void settle(const QSet<quint64> &lost = {})
+    {
+        for (quint64 key : lost)
+            m_records.remove(key);
+        m_lost.unite(lost);
+        m_waiting.clear();
+        Q_EMIT keysSettled();
+    }
+    void forget(quint64 key) { m_records.remove(key); }
+
+    KeyState state(quint64 key) const override
+    {
+        if (m_waiting.contains(key))
+            return KeyState::Waiting;
+        return m_lost.contains(key) ? KeyState::Lost : KeyState::Kept;
+    }
+    QVector<QSharedPointer<DMMData>> fetch(const QVector<quint64> &keys) override
+    {
+        ++fetches;
+        fetched += keys.size();
+        QVector<QSharedPointer<DMMData>> out;
+        out.reserve(keys.size());
+        for (quint64 key : keys) {
+            // A waiting or lost key is never asked for.
+            if (m_waiting.contains(key) || m_lost.contains(key))
+                ++wrongAsks;
+            out.append(m_records.value(key));
+        }
+        return out;
+    }
+
+    bool holdBack = false;
+    int fetches = 0;
+    qint64 fetched = 0;
+    int wrongAsks = 0;
+
+private:
+    quint64 m_next = 0;
+    QHash<quint64, QSharedPointer<DMMData>> m_records;
+    QSet<quint64> m_waiting;
+    QSet<quint64> m_lost;
+};
+
+// ORVANTA_MODEL_ROWS=keyed: the model tests add every row with a key and read it back
+// through a source, as the window's models read the store.
+inline bool keyedRows()
+{
+    static const bool keyed = qgetenv("ORVANTA_MODEL_ROWS") == "keyed";
+    return keyed;
+}
+
 // A mode's model over its own column list; frees both, as the window never does.
 struct ModeModel
 {
     explicit ModeModel(DMMData::DataMode mode, bool stored = false)
         : columns(DataModel::createColumns(mode)), model(makeModel(mode, stored, columns))
     {
+        if (keyedRows())
+            model->setRecordSource(&source);
+    }
+
+    // Adds the row as the window does: with a key when rows are keyed.
+    int add(QSharedPointer<DMMData> record)
+    {
+        if (!keyedRows())
+            return model->addData(std::move(record));
+        const quint64 key = source.keep(record);
+        return model->addData(std::move(record), key);
     }
     ~ModeModel() { qDeleteAll(columns); }
     ModeModel(const ModeModel &) = delete;
@@ -165,6 +244,7 @@ struct ModeModel
         return model->data(model->index(row, column), Qt::DisplayRole).toString();
     }
 
+    MemorySource source;
     QList<Column *> columns;
     std::unique_ptr<DataModel> model;
 };

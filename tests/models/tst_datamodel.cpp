@@ -171,7 +171,7 @@ void TestDataModel::flagsForbidEditing()
     QFETCH(DMMData::DataMode, mode);
     QFETCH(bool, stored);
     ModeModel m(mode, stored);
-    m.model->addData(makeRecord(mode));
+    m.add(makeRecord(mode));
     for (int c = 0; c < m.model->columnCount(); ++c) {
         const Qt::ItemFlags f = m.model->flags(m.model->index(0, c));
         QVERIFY(!(f & Qt::ItemIsEditable));
@@ -187,7 +187,7 @@ void TestDataModel::addDataAnnouncesOneRow()
     QSignalSpy about(m.model.get(), &QAbstractItemModel::rowsAboutToBeInserted);
     QSignalSpy inserted(m.model.get(), &QAbstractItemModel::rowsInserted);
     for (int n = 0; n < 3; ++n) {
-        QCOMPARE(m.model->addData(makeRecord(DMMData::dmRES)), n + 1);
+        QCOMPARE(m.add(makeRecord(DMMData::dmRES)), n + 1);
         QCOMPARE(inserted.count(), n + 1);
         const QList<QVariant> args = inserted.last();
         QVERIFY(!args.at(0).toModelIndex().isValid());
@@ -210,7 +210,7 @@ void TestDataModel::clearAnnouncesRemoval()
     QFETCH(int, rows);
     ModeModel m(DMMData::dmPI, true);
     for (int i = 0; i < rows; ++i)
-        m.model->addData(makeRecord(DMMData::dmPI));
+        m.add(makeRecord(DMMData::dmPI));
 
     QSignalSpy about(m.model.get(), &QAbstractItemModel::rowsAboutToBeRemoved);
     QSignalSpy removed(m.model.get(), &QAbstractItemModel::rowsRemoved);
@@ -235,14 +235,16 @@ void TestDataModel::clearAnnouncesRemoval()
 
 void TestDataModel::clearReleasesOnlyOurReference()
 {
+    if (keyedRows())
+        QSKIP("keyed rows: the source keeps the records, not the model");
     ModeModel live(DMMData::dmIR);
     ModeModel stored(DMMData::dmIR, true);
     QSharedPointer<DMMData> kept = makeRecord(DMMData::dmIR);
     QSharedPointer<DMMData> onlyInModel = makeRecord(DMMData::dmIR);
     QWeakPointer<DMMData> dropped = onlyInModel.toWeakRef();
-    live.model->addData(kept);
-    stored.model->addData(kept);
-    live.model->addData(onlyInModel);
+    live.add(kept);
+    stored.add(kept);
+    live.add(onlyInModel);
     onlyInModel.reset();
 
     live.model->clear();
@@ -255,12 +257,12 @@ void TestDataModel::numberingRestartsAfterClear()
 {
     ModeModel m(DMMData::dmCAP);
     for (int i = 0; i < 3; ++i)
-        m.model->addData(makeRecord(DMMData::dmCAP));
+        m.add(makeRecord(DMMData::dmCAP));
     const QVariant third = m.model->data(m.model->index(2, 0));
     QCOMPARE(third.userType(), int(QMetaType::Int));
     QCOMPARE(third.toInt(), 3);
     m.model->clear();
-    m.model->addData(makeRecord(DMMData::dmCAP));
+    m.add(makeRecord(DMMData::dmCAP));
     QCOMPARE(m.model->data(m.model->index(0, 0)).toInt(), 1);
 }
 
@@ -283,7 +285,7 @@ void TestDataModel::modeColumn()
     ModeModel m(DMMData::dmCOMP);
     auto record = makeRecord(DMMData::dmCOMP);
     record->mode = DMMData::DataMode(modeValue);
-    m.model->addData(record);
+    m.add(record);
     QCOMPARE(m.cell(0, 2), expected);
 }
 
@@ -309,7 +311,7 @@ void TestDataModel::dateFollowsDefaultLocale()
     ModeModel m(DMMData::dmVOLT);
     auto record = makeRecord(DMMData::dmVOLT);
     record->dateTime = dateTime;
-    m.model->addData(record);
+    m.add(record);
     QCOMPARE(m.cell(0, 1), inC);
 
     // Every locale writes the date with its own digits, exactly as QLocale formats it.
@@ -336,7 +338,7 @@ void TestDataModel::staleIndexPastTheRows()
     // A plain index kept across clear() must not read past the rows.
     ModeModel m(DMMData::dmIR);
     for (int i = 0; i < 3; ++i)
-        m.model->addData(makeRecord(DMMData::dmIR));
+        m.add(makeRecord(DMMData::dmIR));
     const QModelIndex last = m.model->index(2, 3);
     QVERIFY(last.isValid());
     m.model->clear();
@@ -348,7 +350,7 @@ void TestDataModel::staleIndexPastTheRows()
 void TestDataModel::itemsHaveNoChildren()
 {
     ModeModel m(DMMData::dmDAR);
-    m.model->addData(makeRecord(DMMData::dmDAR));
+    m.add(makeRecord(DMMData::dmDAR));
     const QModelIndex cell = m.model->index(0, 0);
     QCOMPARE(m.model->rowCount(), 1);
     QCOMPARE(m.model->columnCount(), 12);
@@ -400,7 +402,7 @@ void TestDataModel::getDataKeepsOrder()
     QList<QSharedPointer<DMMData>> added;
     for (int i = 0; i < 4; ++i) {
         added << makeRecord(DMMData::dmTime);
-        m.model->addData(added.last());
+        m.add(added.last());
     }
     QList<QSharedPointer<DMMData>> copy = m.model->getData();
     QCOMPARE(copy, added);

@@ -143,10 +143,10 @@ void TestModeCells::cells()
 
     ModeModel m(mode, stored);
     QCOMPARE(m.model->columnCount(), liveRow(mode).size());
-    m.model->addData(makeRecord(mode));
+    m.add(makeRecord(mode));
     QCOMPARE(m.cell(0, column), expected);
     // A second row numbers on and reads its own record.
-    m.model->addData(makeRecord(mode));
+    m.add(makeRecord(mode));
     QCOMPARE(m.cell(1, column), column == 0 ? QStringLiteral("2") : expected);
 }
 
@@ -169,7 +169,7 @@ void TestModeCells::compResult()
         ModeModel m(DMMData::dmCOMP, stored);
         auto record = makeRecord(DMMData::dmCOMP);
         static_cast<DMMDataCOMP *>(record.data())->result = quint8(result);
-        m.model->addData(record);
+        m.add(record);
         const QVariant cell = m.model->data(m.model->index(0, 5));
         QCOMPARE(cell.userType(), int(QMetaType::QString));
         QCOMPARE(cell.toString(), expected);
@@ -211,7 +211,7 @@ void TestModeCells::overRangePrefix()
         static_cast<DMMDataRES *>(record.data())->over = true;
 
     ModeModel m(mode);
-    m.model->addData(record);
+    m.add(record);
     QCOMPARE(m.cell(0, column), expected);
     // The sign belongs to the table: the panel's text has none.
     if (mode == DMMData::dmCAP)
@@ -260,7 +260,7 @@ void TestModeCells::nonFiniteIsRepairedInRecord()
     box->value = value;
 
     ModeModel m(mode);
-    m.model->addData(record);
+    m.add(record);
     QCOMPARE(m.cell(0, column), expected);
     // The repair lands in the shared record, so chart and panels see 0 from now on.
     QCOMPARE(box->value, 0.0);
@@ -295,7 +295,7 @@ void TestModeCells::timeWordLimits()
         static_cast<DMMDataTime *>(record.data())->testTime = quint16(word);
     for (bool stored : {false, true}) {
         ModeModel m(mode, stored);
-        m.model->addData(record);
+        m.add(record);
         QCOMPARE(m.cell(0, column), expected);
     }
 }
@@ -325,8 +325,8 @@ void TestModeCells::mainTitleAndValue()
         ModeModel m(mode, stored);
         QCOMPARE(m.model->getMainTitle(), title);
         QVERIFY(!m.model->getMainValue(0).isValid());
-        m.model->addData(makeRecord(mode));
-        m.model->addData(makeRecord(mode));
+        m.add(makeRecord(mode));
+        m.add(makeRecord(mode));
         QCOMPARE(m.model->getMainValue(1).toString(), value);
         QVERIFY(!m.model->getMainValue(2).isValid());
         QVERIFY(!m.model->getMainValue(-1).isValid());
@@ -348,7 +348,7 @@ void TestModeCells::otherRoles()
     QFETCH(DMMData::DataMode, mode);
     QFETCH(bool, stored);
     ModeModel m(mode, stored);
-    m.model->addData(makeRecord(mode));
+    m.add(makeRecord(mode));
     for (int c = 0; c < m.model->columnCount(); ++c) {
         const QModelIndex index = m.model->index(0, c);
         QCOMPARE(m.model->data(index, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
@@ -378,8 +378,8 @@ void TestModeCells::recordOfAnotherClass()
 
     // Reading a record as the wrong class would read past it; such a row stays blank.
     ModeModel m(mode);
-    m.model->addData(makeRecord(foreign));
-    m.model->addData(QSharedPointer<DMMData>());
+    m.add(makeRecord(foreign));
+    m.add(QSharedPointer<DMMData>());
     QCOMPARE(m.model->rowCount(), 2);
     for (int row = 0; row < 2; ++row) {
         for (int c = 0; c < m.model->columnCount(); ++c) {
@@ -389,7 +389,7 @@ void TestModeCells::recordOfAnotherClass()
     }
     // A stored model blanks a null row too.
     ModeModel s(mode, true);
-    s.model->addData(QSharedPointer<DMMData>());
+    s.add(QSharedPointer<DMMData>());
     QVERIFY(!s.model->data(s.model->index(0, 1)).isValid());
 }
 

@@ -36,11 +36,11 @@ void TestModelTester::tableModels()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 5; ++i) {
-            m.model->addData(makeRecord(mode));
+            m.add(makeRecord(mode));
             if (QTest::currentTestFailed())
                 return;
         }
-        m.model->addData(QSharedPointer<DMMData>()); // a blank row must not upset views
+        m.add(QSharedPointer<DMMData>()); // a blank row must not upset views
         m.model->clear();
         m.model->clear();
         if (QTest::currentTestFailed())
