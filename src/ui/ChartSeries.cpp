@@ -48,8 +48,10 @@ void ChartSeries::addRows(int first, int last)
         if (!record || !table.holds(record.data()))
             continue;
         const double key = QCPAxisTickerDateTime::dateTimeToKey(record->dateTime);
-        if (startsNewTest(*record))
+        const bool newTest = startsNewTest(*record);
+        if ((newTest || m_breakPending) && m_points.size() > 0)
             add(key, std::numeric_limits<double>::quiet_NaN(), row);
+        m_breakPending = false;
         double value = table.plotValue(*record);
         // "LO", "OL" and "----" are words, not readings: a gap.
         if (const ValueBox *box = table.mainBox(*record)) {
@@ -107,6 +109,7 @@ void ChartSeries::clear()
     m_points.clear();
     m_over->clear();
     m_resistance->clear();
+    m_breakPending = false;
     m_lastTesting = false;
     m_lastElapsed = 0;
     m_rows.clear();

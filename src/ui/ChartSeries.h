@@ -41,6 +41,9 @@ public:
     // The point of a model row; non-finite values are gaps.
     void add(double key, double value, int row);
     void clear();
+    // The instrument was away (lost, then back): the next reading is not joined to the
+    // last one before it.
+    void breakLine() { m_breakPending = true; }
 
 private:
     void addRows(int first, int last);
@@ -54,6 +57,7 @@ private:
     std::vector<int> m_rows;
     QSharedPointer<QCPGraphDataContainer> m_over;
     QSharedPointer<QCPGraphDataContainer> m_resistance;
+    bool m_breakPending = false;
     bool m_lastTesting = false;
     int m_lastElapsed = 0;
 };

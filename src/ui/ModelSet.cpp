@@ -97,3 +97,9 @@ ChartSeries *ModelSet::seriesOf(const DataModel *model) const
     }
     return nullptr;
 }
+
+void ModelSet::breakLiveLines()
+{
+    for (DataModel *model : qAsConst(m_live))
+        seriesOf(model)->breakLine();
+}

@@ -33,6 +33,8 @@ public:
 
     // The chart points of a model of this set, or null.
     ChartSeries *seriesOf(const DataModel *model) const;
+    // The instrument was lost: no live line joins the readings before and after.
+    void breakLiveLines();
 
 private:
     QList<QList<Column *>> m_columns;

@@ -183,6 +183,10 @@ void TemplateWindow::initConnection()
     connect(m_dmm, &MyDMM::opened, this, &TemplateWindow::dmmOpened);
     connect(m_dmm, &MyDMM::closed, this, &TemplateWindow::dmmClosed);
     connect(m_dmm, &MyDMM::updateStoreData, this, &TemplateWindow::updateStoreData);
+    connect(m_dmm, &MyDMM::instrumentLost, this, [this] {
+        if (m_modelSet)
+            m_modelSet->breakLiveLines();
+    });
 
     for (const auto &button : storedButtons()) {
         connect(button.first, &QPushButton::clicked, this,

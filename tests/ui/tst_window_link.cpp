@@ -8,6 +8,7 @@
 #include "WindowHarness.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace harness;
 
@@ -122,6 +123,11 @@ void TestWindowLink::pulledAndPluggedBack()
     QCOMPARE(setVoltages(w), all);
     QCOMPARE(w.style("lcdTesting"), QStringLiteral("background-color:#ff0000"));
     QVERIFY(answering.seen.isEmpty());
+    // The chart's line breaks where the instrument was away, and only there.
+    const QList<double> values = w.values();
+    QCOMPARE(values.size(), 21);
+    for (int i = 0; i < values.size(); ++i)
+        QVERIFY2(std::isnan(values.at(i)) == (i == 10), qPrintable(QString::number(i)));
 
     w.action("actionStart")->trigger();
     QCOMPARE(status(w, StatusLine::Connection), QStringLiteral("Not connected"));
