@@ -175,6 +175,14 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
         <source>--format is jsonl, csv or xlsx.</source>
         <translation>--format 为 jsonl、csv 或 xlsx。</translation>
     </message>
+    <message>
+        <source>Session %1 cannot be read: %2</source>
+        <translation>无法读取会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 records are more than one sheet holds: %2 continues on %3 sheets.</source>
+        <translation>%1 条记录超出一个工作表的容量：%2 续写在 %3 个工作表中。</translation>
+    </message>
 </context>
 <context>
     <name>RecordCommand</name>
@@ -1324,6 +1332,32 @@ Do you want to open this file?</source>
     <message>
         <source>The session could not be deleted: %1</source>
         <translation>无法删除会话：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ExportProgressDialog</name>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Exporting the table...</source>
+        <translation>正在导出表格……</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Exporting the table: %L1 of %L2 rows...</source>
+        <translation>正在导出表格：第 %L1 行，共 %L2 行……</translation>
+    </message>
+</context>
+<context>
+    <name>TableExport</name>
+    <message>
+        <source>The table has %L1 rows, more than a sheet holds: it continues on %2 sheets.</source>
+        <translation>表格共有 %L1 行，超出一个工作表的容量：续写在 %2 个工作表中。</translation>
     </message>
 </context>
 </TS>

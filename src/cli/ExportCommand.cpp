@@ -2,7 +2,7 @@
 
 #include "CliContext.h"
 #include "RecordOutput.h"
-#include "SessionReplayer.h"
+#include "SessionRecordReader.h"
 #include "SessionStore.h"
 
 #include <QCommandLineParser>
@@ -54,11 +54,24 @@ int ExportCommand::run(CliContext &context, const QStringList &arguments)
     RecordOutput out(context);
     if (!out.open(formatName, fileName, true))
         return Failed;
-    SessionReplayer replayer;
-    QObject::connect(&replayer, &SessionReplayer::updateLiveData,
-                     [&](QSharedPointer<DMMData> d) { out.write(d, false); });
-    QObject::connect(&replayer, &SessionReplayer::updateStoreData,
-                     [&](QSharedPointer<DMMData> d) { out.write(d, true); });
-    replayer.replay(store.frames(id), !parser.isSet(allFrames));
-    return out.finish() ? Done : Failed;
+    // A chunk of frames at a time: a session of any length is written as it is read.
+    SessionRecordReader reader(store, id, !parser.isSet(allFrames));
+    QVector<SessionRecordReader::Record> records;
+    while (reader.next(records)) {
+        for (const SessionRecordReader::Record &record : qAsConst(records))
+            out.write(record.data, record.stored);
+    }
+    if (reader.failed()) {
+        context.fail(tr("Session %1 cannot be read: %2").arg(id).arg(store.errorString()));
+        return Failed;
+    }
+    if (!out.finish())
+        return Failed;
+    if (out.sheetCount() > 1) {
+        context.warn(tr("%1 records are more than one sheet holds: %2 continues on %3 sheets.")
+                         .arg(out.count())
+                         .arg(fileName)
+                         .arg(out.sheetCount()));
+    }
+    return Done;
 }

@@ -36,7 +36,8 @@ void appendField(QString &line, const QString &field)
     line += QLatin1Char('"');
 }
 
-bool writeCsv(QAbstractTableModel *model, QIODevice *device)
+ExportStatus::Outcome writeCsv(QAbstractTableModel *model, QIODevice *device,
+                               ExportProgress &progress)
 {
     QTextStream stream(device);
     // One buffer for every line; resize(0) keeps its capacity, clear() would not.
@@ -50,7 +51,17 @@ bool writeCsv(QAbstractTableModel *model, QIODevice *device)
     line.chop(1);
     stream << line << '\n';
 
-    for (int row = 0; row < model->rowCount(QModelIndex()); ++row) {
+    // Rows that arrive meanwhile are for the next export.
+    const int rows = model->rowCount(QModelIndex());
+    progress.start(rows);
+    for (int row = 0; row < rows; ++row) {
+        if (!progress.step(row))
+            return ExportStatus::Cancelled;
+        // Rows gone from under the export (the table was emptied) cannot be written.
+        if (row == 0 || row % 4096 == 0) {
+            if (model->rowCount(QModelIndex()) < rows)
+                return ExportStatus::Failed;
+        }
         line.resize(0);
         for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
             appendField(line, model->data(model->index(row, column), Qt::DisplayRole).toString());
@@ -60,15 +71,26 @@ bool writeCsv(QAbstractTableModel *model, QIODevice *device)
         stream << line << '\n';
     }
     stream.flush();
-    return stream.status() == QTextStream::Ok;
+    if (stream.status() != QTextStream::Ok)
+        return ExportStatus::Failed;
+    return progress.finish() ? ExportStatus::Written : ExportStatus::Cancelled;
 }
 
 } // namespace
 
 bool CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName)
 {
+    ExportProgress quiet;
+    return write(model, fileName, quiet).ok();
+}
+
+ExportStatus CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName,
+                                   ExportProgress &progress)
+{
+    ExportStatus status;
     if (!model || fileName.isEmpty())
-        return false;
+        return status;
+    status.rows = model->rowCount(QModelIndex());
 
     // A device or pipe has no previous content to keep and must not be
     // replaced by a regular file, so it is written directly.
@@ -76,10 +98,11 @@ bool CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName)
     if (info.exists() && !info.isFile() && !info.isDir()) {
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        const bool written = writeCsv(model, &file) && file.flush();
-        file.close();
-        return written && file.error() == QFileDevice::NoError;
+            return status;
+        status.outcome = writeCsv(model, &file, progress);
+        if (status.ok() && (!file.flush() || file.error() != QFileDevice::NoError))
+            status.outcome = ExportStatus::Failed;
+        return status;
     }
 
     QSaveFile file(fileName);
@@ -87,10 +110,13 @@ bool CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName)
     // is still written, in place, as it always could be.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!writeCsv(model, &file)) {
+        return status;
+    status.outcome = writeCsv(model, &file, progress);
+    if (!status.ok()) {
         file.cancelWriting();
-        return false;
+        return status;
     }
-    return file.commit();
+    if (!file.commit())
+        status.outcome = ExportStatus::Failed;
+    return status;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ExportProgress.h"
+#include "ExportStatus.h"
+
 #include <QString>
 
 class QAbstractTableModel;
@@ -14,4 +17,8 @@ public:
     // cannot be written completely, in which case a previous file of that
     // name is left as it was.
     static bool write(QAbstractTableModel *model, const QString &fileName);
+    // The same, telling progress as it goes: the rows present at the start are written,
+    // a row at a time; stopped, it leaves a previous file as it was.
+    static ExportStatus write(QAbstractTableModel *model, const QString &fileName,
+                              ExportProgress &progress);
 };

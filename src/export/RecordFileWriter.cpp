@@ -34,20 +34,16 @@ bool RecordFileWriter::open(const QString &fileName, Format format)
     m_fileName = fileName;
     m_nextRow = 1;
     m_error.clear();
+    m_sheets = 0;
     if (format == Xlsx) {
         m_sheet = std::make_unique<XlsxSheetWriter>();
-        if (!m_sheet->open(fileName, QStringLiteral("Records"))) {
+        // Streamed: rows come in order and memory stays flat however many there are.
+        if (!m_sheet->open(fileName, QStringLiteral("Records"), true)) {
             m_error = tr("%1 cannot be written.").arg(fileName);
             m_sheet.reset();
             return false;
         }
-        QStringList names{QStringLiteral("seq"), QStringLiteral("time"), QStringLiteral("kind"),
-                          QStringLiteral("mode")};
-        names << RecordValues::allValueKeys() << RecordValues::allFlagKeys();
-        for (int c = 0; c < names.size(); ++c)
-            m_sheet->writeCell(m_nextRow, c + 1, names.at(c));
-        m_sheet->setColumnWidth(2, 30);
-        ++m_nextRow;
+        startSheet();
         // Nothing touches the disk before commit, so find an unwritable place now.
         QSaveFile probe(fileName);
         if (!probe.open(QIODevice::WriteOnly)) {
@@ -69,9 +65,31 @@ bool RecordFileWriter::open(const QString &fileName, Format format)
     return true;
 }
 
+void RecordFileWriter::startSheet()
+{
+    if (m_sheets > 0)
+        m_sheet->addSheet(QStringLiteral("Records %1").arg(m_sheets + 1));
+    ++m_sheets;
+    m_nextRow = 1;
+    QStringList names{QStringLiteral("seq"), QStringLiteral("time"), QStringLiteral("kind"),
+                      QStringLiteral("mode")};
+    names << RecordValues::allValueKeys() << RecordValues::allFlagKeys();
+    for (int c = 0; c < names.size(); ++c)
+        m_sheet->writeCell(m_nextRow, c + 1, names.at(c));
+    m_sheet->setColumnWidth(2, 30);
+    ++m_nextRow;
+}
+
+int RecordFileWriter::sheetCount() const
+{
+    return m_sheets;
+}
+
 bool RecordFileWriter::write(qint64 seq, const RecordView &view)
 {
     if (m_sheet) {
+        if (m_nextRow > m_rowsPerSheet)
+            startSheet();
         const int row = m_nextRow++;
         int column = 1;
         const auto put = [&](const QVariant &value) {

@@ -20,7 +20,7 @@ XlsxSheetWriter::~XlsxSheetWriter()
         lxw_workbook_free(m_workbook);
 }
 
-bool XlsxSheetWriter::open(const QString &fileName, const QString &sheetName)
+bool XlsxSheetWriter::open(const QString &fileName, const QString &sheetName, bool streaming)
 {
     if (m_workbook || fileName.isEmpty() || !m_scratch.isValid())
         return false;
@@ -30,12 +30,25 @@ bool XlsxSheetWriter::open(const QString &fileName, const QString &sheetName)
     m_scratchDir = QFile::encodeName(m_scratch.path());
     lxw_workbook_options options{};
     options.tmpdir = m_scratchDir.data();
+    options.constant_memory = streaming ? LXW_TRUE : LXW_FALSE;
+    // A long table's sheet XML passes 4 GB.
+    options.use_zip64 = streaming ? LXW_TRUE : LXW_FALSE;
     m_workbook = workbook_new_opt(QFile::encodeName(m_scratchFile).constData(), &options);
     if (!m_workbook)
         return false;
+    m_ok = true;
+    return addSheet(sheetName);
+}
+
+bool XlsxSheetWriter::addSheet(const QString &sheetName)
+{
+    if (!m_workbook)
+        return false;
     m_sheet = workbook_add_worksheet(m_workbook, sheetName.toUtf8().constData());
-    m_ok = m_sheet != nullptr;
-    return m_ok;
+    if (m_sheet)
+        ++m_sheets;
+    m_ok = m_sheet != nullptr && m_ok;
+    return m_sheet != nullptr;
 }
 
 lxw_format *XlsxSheetWriter::format(const QString &numberFormat)

@@ -10,9 +10,10 @@ struct lxw_format;
 struct lxw_workbook;
 struct lxw_worksheet;
 
-// A one-sheet .xlsx workbook written cell by cell. The library builds it in
-// a scratch folder; commit() puts it in place of fileName in one step, so a
-// previous file stays as it was until then and after any failure.
+// An .xlsx workbook written cell by cell, a sheet at a time. The library builds it
+// in a scratch folder; commit() puts it in place of fileName in one step, so a
+// previous file stays as it was until then, after any failure and when the writer
+// is dropped without commit().
 class XlsxSheetWriter
 {
 public:
@@ -21,7 +22,13 @@ public:
     XlsxSheetWriter(const XlsxSheetWriter &) = delete;
     XlsxSheetWriter &operator=(const XlsxSheetWriter &) = delete;
 
-    bool open(const QString &fileName, const QString &sheetName);
+    // Streaming: each row goes to the scratch folder once a later row is written, so
+    // memory does not grow with the rows; rows must then come in order and texts are
+    // kept in their cells instead of the workbook's shared list.
+    bool open(const QString &fileName, const QString &sheetName, bool streaming = false);
+    // The cells written from now on go to a new sheet after the others.
+    bool addSheet(const QString &sheetName);
+    int sheetCount() const { return m_sheets; }
 
     // Rows and columns count from 1. A double, bool or QDateTime is written as
     // that type (a date-time in a General cell gets a date format), anything
@@ -47,5 +54,6 @@ private:
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     QHash<QString, lxw_format *> m_formats;
+    int m_sheets = 0;
     bool m_ok = false;
 };

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr double kMaxColumnWidth = 255.0; // widest column a sheet allows
 // Formatted empty cells keep their format for areas up to this size only.
@@ -110,12 +109,15 @@ int shownWidth(const QVariant &value, const QString &numberFormat)
     return width;
 }
 
-// The table's cells as the sheet gets them: typed by their column's format,
-// formatted areas completed with blanks, every column fitted to its widest cell.
+// The table's cells as one sheet gets them: typed by their column's format, formatted
+// areas completed with blanks, every column fitted to its widest cell. Built in memory,
+// the blanks are added at the end, as they always were; streaming, row by row.
 class TableSheet
 {
 public:
-    explicit TableSheet(XlsxSheetWriter &writer) : m_writer(writer) {}
+    TableSheet(XlsxSheetWriter &writer, bool streaming) : m_writer(writer), m_streaming(streaming)
+    {
+    }
 
     // Areas given later win where they overlap.
     void addFormat(const QRect &area, const QString &numberFormat)
@@ -138,17 +140,38 @@ public:
         const QVariant stored = cellValue(value, numberFormat == kText);
         if (!stored.isValid())
             return;
-        m_filled.insert(key(row, column));
+        if (m_streaming)
+            m_rowFilled.insert(column);
+        else
+            m_filled.insert(key(row, column));
         m_writer.writeCell(row, column, stored, numberFormat);
         int &widest = m_widest[column];
         widest = qMax(widest, shownWidth(stored, numberFormat));
+    }
+
+    // Streaming: the row's formatted cells without a value, before the next row starts.
+    void endRow(int row)
+    {
+        if (!m_streaming)
+            return;
+        for (const FormatArea &area : qAsConst(m_areas)) {
+            if (row < area.area.top() || row > area.area.bottom() || tooLarge(area))
+                continue;
+            for (int column = area.area.left(); column <= area.area.right(); ++column) {
+                if (m_rowFilled.contains(column))
+                    continue;
+                m_rowFilled.insert(column);
+                m_writer.writeBlank(row, column, numberFormat(row, column));
+            }
+        }
+        m_rowFilled.clear();
     }
 
     // Formatted cells without a value keep their format, as a saved workbook does.
     void finish()
     {
         for (const FormatArea &area : qAsConst(m_areas)) {
-            if (qint64(area.area.width()) * area.area.height() > kMaxBlankCells)
+            if (m_streaming || tooLarge(area))
                 continue;
             for (int row = area.area.top(); row <= area.area.bottom(); ++row) {
                 for (int column = area.area.left(); column <= area.area.right(); ++column) {
@@ -168,39 +191,55 @@ private:
     {
         return (quint64(quint32(row)) << 32) | quint32(column);
     }
+    static bool tooLarge(const FormatArea &area)
+    {
+        return qint64(area.area.width()) * area.area.height() > kMaxBlankCells;
+    }
 
     XlsxSheetWriter &m_writer;
+    const bool m_streaming;
     QVector<FormatArea> m_areas;
     QSet<quint64> m_filled;
+    QSet<int> m_rowFilled; // streaming: the columns of the current row written
     QMap<int, int> m_widest; // column (from 1) to widest shown text
 };
 
-void fillSheet(TableSheet &sheet, QAbstractTableModel *model)
+// One sheet: the header, then data rows [first, first + count) of the model.
+ExportStatus::Outcome fillSheet(TableSheet &sheet, QAbstractTableModel *model, int first,
+                                int count, int tableRows, ExportProgress &progress)
 {
     const int columns = model->columnCount(QModelIndex());
-    const int rows = model->rowCount(QModelIndex());
 
     for (int c = 0; c < columns && c < kMaxColumns; ++c)
         sheet.put(1, c + 1, model->headerData(c, Qt::Horizontal, Qt::DisplayRole));
+    sheet.endRow(1);
 
-    // Without data rows the areas from row 2 would run backwards into the header
-    // row; past the sheet's last row or column there is no area at all.
-    if (rows <= 0 || rows + 1 > kMaxRows)
-        return;
-    const int lastRow = rows + 1;
+    // Without data rows the areas from row 2 would run backwards into the header row.
+    if (count <= 0)
+        return ExportStatus::Written;
+    const int lastRow = count + 1;
     sheet.addFormat(QRect(QPoint(2, 2), QPoint(2, lastRow)), kDateTime);
+    // Past the sheet's last column there is no area at all.
     if (columns < 1 || columns > kMaxColumns)
-        return;
+        return ExportStatus::Written;
     // Like a range "C2:A11", the text area of a narrow table reaches back to its last column.
     sheet.addFormat(QRect(QPoint(qMin(3, columns), 2), QPoint(qMax(3, columns), lastRow)), kText);
 
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < count; ++r) {
+        const int row = first + r;
+        if (!progress.step(row))
+            return ExportStatus::Cancelled;
+        // Rows gone from under the export (the table was emptied) cannot be written.
+        if (r % 4096 == 0 && model->rowCount(QModelIndex()) < tableRows)
+            return ExportStatus::Failed;
         for (int c = 0; c < columns; ++c) {
-            const QModelIndex index = model->index(r, c);
+            const QModelIndex index = model->index(row, c);
             if (index.isValid())
                 sheet.put(r + 2, c + 1, model->data(index, Qt::DisplayRole));
         }
+        sheet.endRow(r + 2);
     }
+    return ExportStatus::Written;
 }
 
 } // namespace
@@ -215,13 +254,53 @@ QString XlsxTableWriter::columnLetters(int count)
 
 bool XlsxTableWriter::write(QAbstractTableModel *model, const QString &fileName)
 {
+    ExportProgress quiet;
+    return write(model, fileName, quiet).ok();
+}
+
+ExportStatus XlsxTableWriter::write(QAbstractTableModel *model, const QString &fileName,
+                                    ExportProgress &progress)
+{
+    return write(model, fileName, progress, Limits());
+}
+
+QString XlsxTableWriter::sheetName(int index)
+{
+    return QStringLiteral("Sheet%1").arg(index + 1);
+}
+
+ExportStatus XlsxTableWriter::write(QAbstractTableModel *model, const QString &fileName,
+                                    ExportProgress &progress, const Limits &limits)
+{
+    ExportStatus status;
     if (fileName.isEmpty() || !model)
-        return false;
+        return status;
+    // Rows that arrive meanwhile are for the next export.
+    const int rows = model->rowCount(QModelIndex());
+    const int perSheet = qMax(1, limits.rowsPerSheet - 1); // the header takes a row
+    const bool streaming = rows > limits.inMemoryRows;
     XlsxSheetWriter writer;
-    if (!writer.open(fileName, QStringLiteral("Sheet1")))
-        return false;
-    TableSheet sheet(writer);
-    fillSheet(sheet, model);
-    sheet.finish();
-    return writer.commit();
+    if (!writer.open(fileName, sheetName(0), streaming))
+        return status;
+    progress.start(rows);
+    int first = 0;
+    do {
+        if (first > 0 && !writer.addSheet(sheetName(writer.sheetCount())))
+            return status;
+        const int count = qMin(perSheet, rows - first);
+        TableSheet sheet(writer, streaming);
+        status.outcome = fillSheet(sheet, model, first, count, rows, progress);
+        if (status.outcome != ExportStatus::Written)
+            return status;
+        sheet.finish();
+        first += count;
+    } while (first < rows);
+    if (!progress.finish()) {
+        status.outcome = ExportStatus::Cancelled;
+        return status;
+    }
+    status.outcome = writer.commit() ? ExportStatus::Written : ExportStatus::Failed;
+    status.rows = rows;
+    status.sheets = writer.sheetCount();
+    return status;
 }

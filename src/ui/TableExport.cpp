@@ -1,20 +1,36 @@
 #include "TableExport.h"
 
-#include "FileDialogs.h"
-#include "MyDMM.h"
+#include "CsvTableWriter.h"
 #include "DataModel.h"
 #include "ExportFormats.h"
+#include "ExportProgress.h"
+#include "ExportProgressDialog.h"
+#include "FileDialogs.h"
 #include "ModeColumns.h"
+#include "MyDMM.h"
 #include "RecordExport.h"
 #include "Utils.h"
 
 #include <QDateTime>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 TableExport::TableExport(QWidget *dialogParent, MyDMM *link)
     : QObject(dialogParent), m_parent(dialogParent), m_link(link)
 {
+}
+
+void TableExport::windowClosing()
+{
+    m_closing = true;
+    cancel();
+}
+
+void TableExport::cancel()
+{
+    if (m_progress)
+        m_progress->stop();
 }
 
 void TableExport::run(const std::function<DataModel *()> &tableOnShow)
@@ -44,21 +60,63 @@ void TableExport::run(const std::function<DataModel *()> &tableOnShow)
     }
     if (!fileName.isEmpty() && !m_closing) {
         DataModel *model = tableOnShow();
-        FileDialogs::reportCsv(m_parent, model && write(model, kind, fileName), fileName);
+        const ExportStatus status = model ? write(model, kind, fileName) : ExportStatus();
         if (gone())
             return;
+        // Cancelled, or the window closed meanwhile: nothing more to say.
+        if (status.outcome != ExportStatus::Cancelled && !m_closing) {
+            if (status.ok() && status.sheets > 1) {
+                QMessageBox::information(
+                    m_parent, QString(),
+                    tr("The table has %L1 rows, more than a sheet holds: it continues on %2 sheets.")
+                        .arg(status.rows)
+                        .arg(status.sheets));
+                if (gone())
+                    return;
+            }
+            FileDialogs::reportCsv(m_parent, status.ok(), fileName);
+            if (gone())
+                return;
+        }
     }
     m_link->setPause(false);
     m_running = false;
 }
 
-bool TableExport::write(DataModel *model, ExportFormats::Kind kind, const QString &fileName)
+ExportStatus TableExport::write(DataModel *model, ExportFormats::Kind kind,
+                                const QString &fileName)
 {
-    // The table as shown, or its records as numbers for other programs.
-    if (kind == ExportFormats::TableCsv)
-        return Utils::exportToCSV(model, fileName);
-    QVector<RecordExport::Entry> records;
-    for (const QSharedPointer<DMMData> &record : model->getData())
-        records.append({record, model->isStored()});
-    return RecordExport::write(fileName, ExportFormats::recordFormat(kind), records);
+    const QPointer<TableExport> alive(this);
+    // Owned by the window too: should it go, the dialog goes with it.
+    const QPointer<ExportProgressDialog> dialog = new ExportProgressDialog(m_parent);
+    ExportProgress progress([dialog](qint64 done, qint64 total) {
+        return dialog && dialog->report(done, total);
+    });
+    m_progress = &progress;
+    const QPointer<DataModel> table(model);
+    ExportStatus status;
+    if (kind == ExportFormats::TableCsv) {
+        // The table as shown.
+        status = CsvTableWriter::write(model, fileName, progress);
+    } else {
+        // Its records as numbers for other programs, a chunk of rows at a time.
+        const bool stored = model->isStored();
+        const auto read = [table, stored](qint64 first, int count) {
+            QVector<RecordExport::Entry> entries;
+            if (!table)
+                return entries;
+            const QVector<QSharedPointer<DMMData>> records = table->records(int(first), count);
+            entries.reserve(records.size());
+            for (const QSharedPointer<DMMData> &record : records)
+                entries.append({record, stored});
+            return entries;
+        };
+        RecordFileWriter writer;
+        status = RecordExport::write(writer, fileName, ExportFormats::recordFormat(kind),
+                                     model->rowCount(), read, progress);
+    }
+    if (alive)
+        m_progress = nullptr;
+    delete dialog.data();
+    return status;
 }

@@ -381,6 +381,7 @@ void TemplateWindow::refreshDisplay(int parts)
 
 void TemplateWindow::on_actionStart_triggered()
 {
+    m_export->cancel();
     if (m_dmm->actived()) {
         m_dmm->close();
         return;
@@ -501,6 +502,7 @@ void TemplateWindow::leaveSession()
 
 void TemplateWindow::clearAllModels()
 {
+    m_export->cancel();
     for (DataModel *model : m_liveModels)
         model->clear();
     for (DataModel *model : m_storedModels)
@@ -521,6 +523,7 @@ void TemplateWindow::on_actionClear_triggered()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
+    m_export->cancel();
     if (ui->tabWgTV->currentIndex() == StoredPage)
         m_storedModel->clear();
     else

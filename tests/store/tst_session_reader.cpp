@@ -1,0 +1,143 @@
+#include "FrameEncoder.h"
+#include "JsonLinesWriter.h"
+#include "RecordValues.h"
+#include "SessionRecordReader.h"
+#include "SessionReplayer.h"
+#include "SessionStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using VirtualInstrument::FrameEncoder;
+
+namespace {
+
+QByteArray frame(FrameEncoder::FrameType type, const char *mode, const char *fields)
+{
+    QString error;
+    const QByteArray bytes = FrameEncoder::encode(
+        type, QString::fromLatin1(mode), QString::fromLatin1(fields).split(QLatin1Char(' ')), &error);
+    if (bytes.isEmpty())
+        qFatal("bad test frame: %s", qPrintable(error));
+    return bytes;
+}
+
+// A record as the export writes it.
+QByteArray line(RecordValues &values, const QSharedPointer<DMMData> &record, bool stored)
+{
+    return JsonLinesWriter::line(1, values.view(record, stored));
+}
+
+} // namespace
+
+// A kept session read back a chunk at a time gives what reading it whole gave.
+class TestSessionReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void chunksGiveTheWholeSession_data();
+    void chunksGiveTheWholeSession();
+    void framesAfterTheStartAreLeft();
+    void unknownSessionFails();
+
+private:
+    QTemporaryDir m_dir;
+    SessionStore m_store;
+    qint64 m_session = -1;
+};
+
+void TestSessionReader::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(m_store.open(m_dir.filePath(QStringLiteral("s.sqlite"))), qPrintable(m_store.errorString()));
+    m_session = m_store.beginSession(QStringLiteral("/dev/hidraw1"), QStringLiteral("SN"));
+    QVERIFY(m_session > 0);
+    const QVector<QByteArray> frames{
+        frame(FrameEncoder::Live, "IR", "vset=500 vout=498 res=25.0G lc=20.0n irTime=00:10 testing=1"),
+        frame(FrameEncoder::Live, "VOLT", "volt=-12 acdc=DC"),
+        frame(FrameEncoder::Stored, "PI", "vset=2500 vout=2500 res=2.72G res2=9.20G piValue=3.38 testTime=10:00"),
+        // too short to carry a record: kept, never exported
+        QByteArray::fromHex("abcd0002020000"),
+    };
+    for (int i = 0; i < 250; ++i) {
+        const qint64 seq = m_store.appendFrame(frames.at(i % frames.size()), 1000 + i * 10);
+        if (i % 3 != 0)
+            m_store.markRow(seq);
+    }
+    QVERIFY(m_store.flush());
+}
+
+void TestSessionReader::chunksGiveTheWholeSession_data()
+{
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<bool>("rowsOnly");
+    for (const bool rowsOnly : {true, false}) {
+        const char *which = rowsOnly ? "rows" : "every frame";
+        QTest::addRow("a frame at a time, %s", which) << 1 << rowsOnly;
+        QTest::addRow("chunks of 7, %s", which) << 7 << rowsOnly;
+        QTest::addRow("one chunk, %s", which) << 250 << rowsOnly;
+        QTest::addRow("a chunk larger than the session, %s", which) << 4096 << rowsOnly;
+    }
+}
+
+void TestSessionReader::chunksGiveTheWholeSession()
+{
+    QFETCH(int, chunk);
+    QFETCH(bool, rowsOnly);
+
+    RecordValues values;
+    QByteArrayList whole;
+    SessionReplayer replayer;
+    connect(&replayer, &SessionReplayer::updateLiveData, this,
+            [&](QSharedPointer<DMMData> d) { whole << line(values, d, false); });
+    connect(&replayer, &SessionReplayer::updateStoreData, this,
+            [&](QSharedPointer<DMMData> d) { whole << line(values, d, true); });
+    replayer.replay(m_store.frames(m_session), rowsOnly);
+
+    SessionRecordReader reader(m_store, m_session, rowsOnly, chunk);
+    QCOMPARE(reader.total(), rowsOnly ? qint64(166) : qint64(250));
+    QByteArrayList chunked;
+    QVector<SessionRecordReader::Record> records;
+    int chunks = 0;
+    while (reader.next(records)) {
+        ++chunks;
+        for (const SessionRecordReader::Record &r : qAsConst(records))
+            chunked << line(values, r.data, r.stored);
+    }
+    QVERIFY(!reader.failed());
+    QCOMPARE(chunks, (250 + chunk - 1) / chunk);
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(chunked, whole);
+}
+
+// A session still being recorded: the export holds the frames present when it began.
+void TestSessionReader::framesAfterTheStartAreLeft()
+{
+    SessionStore store;
+    QVERIFY(store.open(m_dir.filePath(QStringLiteral("growing.sqlite"))));
+    const qint64 id = store.beginSession(QStringLiteral("p"), QString());
+    const QByteArray ir = frame(FrameEncoder::Live, "IR", "vset=500 vout=498 res=1.00G lc=20.0n");
+    for (int i = 0; i < 10; ++i)
+        store.appendFrame(ir, i);
+    SessionRecordReader reader(store, id, false, 4);
+    QVector<SessionRecordReader::Record> records;
+    int read = 0;
+    while (reader.next(records)) {
+        read += records.size();
+        store.appendFrame(ir, 100 + read); // recording goes on meanwhile
+    }
+    QVERIFY(!reader.failed());
+    QCOMPARE(read, 10);
+}
+
+void TestSessionReader::unknownSessionFails()
+{
+    SessionRecordReader reader(m_store, 9999, true);
+    QVector<SessionRecordReader::Record> records;
+    QVERIFY(!reader.next(records));
+    QVERIFY(reader.failed());
+}
+
+QTEST_GUILESS_MAIN(TestSessionReader)
+#include "tst_session_reader.moc"
