@@ -176,10 +176,6 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
         <translation>--format 为 jsonl、csv 或 xlsx。</translation>
     </message>
     <message>
-        <source>Session %1 cannot be read: %2</source>
-        <translation>无法读取会话 %1：%2</translation>
-    </message>
-    <message>
         <source>%1 records are more than one sheet holds: %2 continues on %3 sheets.</source>
         <translation>%1 条记录超出一个工作表的容量：%2 续写在 %3 个工作表中。</translation>
     </message>

@@ -1,19 +1,33 @@
-// Exports a live IR model (ten columns, the widest live table) to CSV and times
-// Utils::exportToCSV alone: walking the model cell by cell, formatting, encoding,
-// writing the temporary file and putting it in place. The file goes to a
-// temporary folder under the system's temporary directory. For comparison it
-// first reads every display cell once without writing, the model's own share.
+// CSV exports and what they cost.
 //
-//   bench_csv_export [rows] [runs]    (defaults 1000000 and 3; prints each run and the best)
+// 1. The live IR table (ten columns, the widest live table) exported as shown by
+//    CsvTableWriter, as the window's Export does: walking the model row by row,
+//    formatting, encoding, writing the temporary file and putting it in place, with the
+//    progress reported. For comparison it first reads every display cell once without
+//    writing, the model's own share.
+// 2. Kept sessions of live IR frames exported from the store as `orvanta-cli export
+//    --format csv` does (SessionExport: ranged reads, decoding, CSV for analysis), each in
+//    a process of its own so its peak resident memory is the export's alone.
+//
+//   bench_csv_export [rows] [runs] [session frames ...]
+//       defaults 1000000, 3, and sessions of 1000000 and 10000000 frames; 0 frames: none
+//   bench_csv_export --session-export STORE SESSION FILE     (one export, used by the above)
 
 #include "DataModel.h"
 #include "DataModelIR.h"
+#include "ExportProgress.h"
+#include "CsvTableWriter.h"
+#include "FrameEncoder.h"
 #include "IrRecords.h"
-#include "Utils.h"
+#include "RecordFileWriter.h"
+#include "SessionExport.h"
+#include "SessionStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -21,16 +35,45 @@
 #include <algorithm>
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
-    if (rows <= 0 || runs <= 0) {
-        std::fprintf(stderr, "usage: bench_csv_export [rows > 0] [runs > 0]\n");
-        return 2;
-    }
+using VirtualInstrument::FrameEncoder;
 
+namespace {
+
+// Peak resident memory of this process so far, MiB.
+double peakRssMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+QString seconds(double s)
+{
+    return QString::number(s, 'f', 3);
+}
+
+// Progress as the operator would see it: a line every tenth.
+ExportProgress tenths(QTextStream &out, int *reports)
+{
+    return ExportProgress(
+        [&out, reports](qint64 done, qint64 total) {
+            ++*reports;
+            if (total > 0 && done % qMax<qint64>(1, total / 10) < 4096 && done > 0) {
+                out << "  progress " << done * 100 / total << "% (" << done << " of " << total << ")\n";
+                out.flush();
+            }
+            return true;
+        },
+        4096);
+}
+
+int liveTable(QTextStream &out, int rows, int runs)
+{
     const QList<Column *> columns = DataModel::createColumns(DMMData::dmIR);
     DataModelIR model(columns);
     const QDateTime start = QDateTime::currentDateTime();
@@ -43,8 +86,6 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString fileName = dir.filePath(QStringLiteral("live.csv"));
-
-    QTextStream out(stdout);
     out << "rows " << rows << ", model DataModelIR, " << columns.size() << " columns, file in "
         << dir.path() << "\n";
     // The model's own share: every header and display cell read once, as the export does.
@@ -58,28 +99,144 @@ int main(int argc, char **argv)
             for (int c = 0; c < model.columnCount(); ++c)
                 chars += model.data(model.index(r, c), Qt::DisplayRole).toString().size();
         }
-        out << "model read alone: " << QString::number(timer.nsecsElapsed() / 1e9, 'f', 3) << " s ("
-            << chars << " characters)\n";
+        out << "model read alone: " << seconds(timer.nsecsElapsed() / 1e9) << " s (" << chars
+            << " characters)\n";
     }
-    QList<double> seconds;
+    QList<double> times;
     for (int run = 1; run <= runs; ++run) {
+        int reports = 0;
+        // The progress lines of the first run only.
+        QString discard;
+        QTextStream quiet(&discard);
+        ExportProgress progress = tenths(run == 1 ? out : quiet, &reports);
         QElapsedTimer timer;
         timer.start();
-        const bool ok = Utils::exportToCSV(&model, fileName);
+        const bool ok = CsvTableWriter::write(&model, fileName, progress).ok();
         const double s = timer.nsecsElapsed() / 1e9;
         if (!ok) {
             out << "run " << run << ": export failed\n";
             return 1;
         }
-        seconds << s;
-        out << "run " << run << ": " << QString::number(s, 'f', 3) << " s, "
-            << QFileInfo(fileName).size() << " bytes, " << QString::number(rows / s / 1e6, 'f', 2)
-            << " M rows/s\n";
+        times << s;
+        out << "run " << run << ": " << seconds(s) << " s, " << QFileInfo(fileName).size()
+            << " bytes, " << QString::number(rows / s / 1e6, 'f', 2) << " M rows/s, " << reports
+            << " progress reports\n";
         out.flush();
     }
-    const double best = *std::min_element(seconds.cbegin(), seconds.cend());
-    out << "best " << QString::number(best, 'f', 3) << " s (goal for 1000000 rows: under 2 s)"
+    const double best = *std::min_element(times.cbegin(), times.cend());
+    out << "best " << seconds(best) << " s (goal for 1000000 rows: under 2 s)"
         << (rows == 1000000 ? (best < 2.0 ? ": met" : ": MISSED") : "") << "\n";
+    out << "live table peak RSS (table included): " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
     qDeleteAll(columns);
+    return 0;
+}
+
+// A session of `frames` live IR readings, each a table row, as the window keeps them.
+qint64 fillStore(const QString &path, qint64 frames, QTextStream &out)
+{
+    QVector<QByteArray> sample;
+    QString error;
+    for (int i = 0; i < 64; ++i) {
+        sample << FrameEncoder::encode(
+            FrameEncoder::Live, QStringLiteral("IR"),
+            {QStringLiteral("vset=500"), QStringLiteral("vout=%1").arg(495 + i % 7),
+             QStringLiteral("res=%1G").arg(1.0 + i * 0.37), QStringLiteral("lc=%1n").arg(20 + i),
+             QStringLiteral("testing=1"), QStringLiteral("irTime=00:%1").arg(i % 60)},
+            &error);
+    }
+    SessionStore store;
+    if (!store.open(path))
+        return -1;
+    const qint64 id = store.beginSession(QStringLiteral("/dev/hidraw0"), QStringLiteral("BENCH"));
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
+    for (qint64 i = 0; i < frames; ++i) {
+        store.markRow(store.appendFrame(sample.at(int(i % sample.size())), t0 + i));
+        if (i % 200000 == 199999 && !store.flush())
+            return -1;
+    }
+    if (!store.flush())
+        return -1;
+    store.endSession();
+    out << "session of " << frames << " frames kept in " << seconds(timer.nsecsElapsed() / 1e9)
+        << " s, " << QFileInfo(path).size() << " bytes\n";
+    out.flush();
+    return id;
+}
+
+int sessionExport(const QString &storePath, qint64 id, const QString &fileName)
+{
+    QTextStream out(stdout);
+    SessionStore store;
+    if (!store.open(storePath)) {
+        out << "store not opened\n";
+        return 1;
+    }
+    int reports = 0;
+    ExportProgress progress = tenths(out, &reports);
+    RecordFileWriter writer;
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    const ExportStatus status = SessionExport::write(store, id, true, writer, fileName,
+                                                     RecordFileWriter::AnalysisCsv, progress, &error);
+    const double s = timer.nsecsElapsed() / 1e9;
+    if (!status.ok()) {
+        out << "export failed: " << error << "\n";
+        return 1;
+    }
+    out << "store export: " << status.rows << " rows, " << seconds(s) << " s, "
+        << QFileInfo(fileName).size() << " bytes, "
+        << QString::number(status.rows / s / 1e6, 'f', 2) << " M rows/s, " << reports
+        << " progress reports, peak RSS " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--session-export") && args.size() == 4)
+        return sessionExport(args.at(1), args.at(2).toLongLong(), args.at(3));
+
+    const int rows = args.size() > 0 ? args.at(0).toInt() : 1000000;
+    const int runs = args.size() > 1 ? args.at(1).toInt() : 3;
+    QList<qint64> sessions;
+    for (int i = 2; i < args.size(); ++i)
+        sessions << args.at(i).toLongLong();
+    if (args.size() <= 2)
+        sessions = {1000000, 10000000};
+    if (rows < 0 || runs <= 0) {
+        std::fprintf(stderr, "usage: bench_csv_export [rows >= 0] [runs > 0] [session frames ...]\n");
+        return 2;
+    }
+    QTextStream out(stdout);
+    if (rows > 0 && liveTable(out, rows, runs) != 0)
+        return 1;
+
+    for (const qint64 frames : qAsConst(sessions)) {
+        if (frames <= 0)
+            continue;
+        QTemporaryDir dir;
+        const QString storePath = dir.filePath(QStringLiteral("bench.sqlite"));
+        const qint64 id = fillStore(storePath, frames, out);
+        if (id < 0) {
+            out << "the store could not be filled\n";
+            return 1;
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(app.applicationFilePath(),
+                    {QStringLiteral("--session-export"), storePath, QString::number(id),
+                     dir.filePath(QStringLiteral("session.csv"))});
+        child.waitForFinished(-1);
+        out << "session of " << frames << " frames:\n" << child.readAllStandardOutput();
+        out.flush();
+        if (child.exitCode() != 0)
+            return 1;
+    }
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "ExportCommand.h"
 
 #include "CliContext.h"
-#include "RecordOutput.h"
-#include "SessionRecordReader.h"
+#include "RecordFileWriter.h"
+#include "SessionExport.h"
 #include "SessionStore.h"
 
 #include <QCommandLineParser>
@@ -51,27 +51,21 @@ int ExportCommand::run(CliContext &context, const QStringList &arguments)
     const qint64 id = context.resolveSession(store, parser.positionalArguments().constFirst());
     if (id < 0)
         return Failed;
-    RecordOutput out(context);
-    if (!out.open(formatName, fileName, true))
-        return Failed;
-    // A chunk of frames at a time: a session of any length is written as it is read.
-    SessionRecordReader reader(store, id, !parser.isSet(allFrames));
-    QVector<SessionRecordReader::Record> records;
-    while (reader.next(records)) {
-        for (const SessionRecordReader::Record &record : qAsConst(records))
-            out.write(record.data, record.stored);
-    }
-    if (reader.failed()) {
-        context.fail(tr("Session %1 cannot be read: %2").arg(id).arg(store.errorString()));
+    // Written as the session is read back, a chunk of frames at a time.
+    RecordFileWriter writer;
+    ExportProgress quiet;
+    QString error;
+    const ExportStatus status = SessionExport::write(store, id, !parser.isSet(allFrames), writer, fileName,
+                                                     parsed, quiet, &error);
+    if (!status.ok()) {
+        context.fail(error);
         return Failed;
     }
-    if (!out.finish())
-        return Failed;
-    if (out.sheetCount() > 1) {
+    if (status.sheets > 1) {
         context.warn(tr("%1 records are more than one sheet holds: %2 continues on %3 sheets.")
-                         .arg(out.count())
+                         .arg(status.rows)
                          .arg(fileName)
-                         .arg(out.sheetCount()));
+                         .arg(status.sheets));
     }
     return Done;
 }

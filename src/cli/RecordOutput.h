@@ -23,8 +23,6 @@ public:
     void write(const QSharedPointer<DMMData> &record, bool stored);
     bool finish();
     qint64 count() const { return m_count; }
-    // Sheets of a spreadsheet written into a file; 0 otherwise.
-    int sheetCount() const { return m_file.sheetCount(); }
 
 private:
     CliContext &m_context;
