@@ -5,7 +5,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <numeric>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -95,12 +95,9 @@ bool ChartSeries::startsNewTest(const DMMData &record)
 void ChartSeries::add(double key, double value, int row)
 {
     const qint64 index = m_points.size();
-    if (m_rows.empty() && row != index) {
-        m_rows.resize(size_t(index));
-        std::iota(m_rows.begin(), m_rows.end(), 0);
-    }
-    if (!m_rows.empty() || row != index)
-        m_rows.push_back(row);
+    const qint64 offset = qint64(row) - index;
+    if (offset != (m_offsets.empty() ? 0 : m_offsets.back().second))
+        m_offsets.emplace_back(index, offset);
     m_points.append(key, value);
 }
 
@@ -112,8 +109,8 @@ void ChartSeries::clear()
     m_breakPending = false;
     m_lastTesting = false;
     m_lastElapsed = 0;
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_offsets.clear();
+    m_offsets.shrink_to_fit();
 }
 
 PlotValueRange ChartSeries::range() const
@@ -131,5 +128,7 @@ int ChartSeries::rowAt(qint64 index) const
 {
     if (index < 0 || index >= m_points.size())
         return -1;
-    return m_rows.empty() ? int(index) : m_rows[size_t(index)];
+    const auto after = std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), index,
+                                        [](qint64 i, const std::pair<qint64, qint64> &o) { return i < o.first; });
+    return int(index + (after == m_offsets.cbegin() ? 0 : std::prev(after)->second));
 }

@@ -5,6 +5,7 @@
 
 #include <QSharedPointer>
 
+#include <utility>
 #include <vector>
 
 class DMMData;
@@ -52,9 +53,9 @@ private:
 
     DataModel *m_model;
     PointSeries m_points;
-    // The row of each point, kept only once a row went without a point; until then the
-    // arrival index is the row.
-    std::vector<int> m_rows;
+    // Where the row stops being the arrival index plus the offset before: (first point,
+    // row minus index from there). One entry per gap or row without a point, none per point.
+    std::vector<std::pair<qint64, qint64>> m_offsets;
     QSharedPointer<QCPGraphDataContainer> m_over;
     QSharedPointer<QCPGraphDataContainer> m_resistance;
     bool m_breakPending = false;

@@ -299,6 +299,9 @@ private:
 void Soak::buildWindow()
 {
     m_window = std::make_unique<TemplateWindow>();
+    // As the program runs: with its store, which keeps the rows the tables show.
+    if (!m_window->openStore(QDir::current().filePath(QStringLiteral("soak.sqlite"))))
+        fail(QStringLiteral("the store did not open"));
     m_window->show();
     m_dmm = m_window->findChild<MyDMM *>();
     if (!m_dmm) {
