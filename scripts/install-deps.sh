@@ -13,7 +13,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
-  libqcustomplot-dev libhidapi-dev libxlsxwriter-dev libqt5sql5-sqlite
+  libqcustomplot-dev libhidapi-dev libxlsxwriter-dev libqt5sql5-sqlite libsqlite3-dev
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth
 )

@@ -21,7 +21,11 @@ QString dateText(const QDateTime &dateTime)
     const QLocale locale;
     const QChar zero = locale.zeroDigit();
     const QDate date = dateTime.date();
-    if (zero.isSurrogate() || date.year() < 0 || date.year() > 9999)
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day); // one calendar split, not three
+    if (zero.isSurrogate() || year < 0 || year > 9999)
         return locale.toString(dateTime, kDateFormat);
 
     const QTime time = dateTime.time();
@@ -34,11 +38,11 @@ QString dateText(const QDateTime &dateTime)
         }
         out += width;
     };
-    put(date.year(), 4);
+    put(year, 4);
     *out++ = QLatin1Char('-');
-    put(date.month(), 2);
+    put(month, 2);
     *out++ = QLatin1Char('-');
-    put(date.day(), 2);
+    put(day, 2);
     *out++ = QLatin1Char(' ');
     put(time.hour(), 2);
     *out++ = QLatin1Char(':');

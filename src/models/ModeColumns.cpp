@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <typeinfo>
 #include <limits>
 
 namespace {
@@ -22,7 +23,7 @@ bool isA(const DMMData *record)
 
 QVariant valueText(ValueBox &box, bool over = false)
 {
-    return over ? QLatin1Char('>') + box.toString() : box.toString();
+    return over ? box.toString(QLatin1Char('>')) : box.toString();
 }
 
 QVariant intText(const ValueBoxInt &box)
@@ -187,7 +188,16 @@ double ModeColumns::unitToMegohms(const QString &unit)
 
 bool ModeColumns::holds(const DMMData *record) const
 {
-    return record && m_holds(record);
+    if (!record)
+        return false;
+    // Asked for every cell: a class that passed the cast once is known by its type alone.
+    const std::type_info *type = &typeid(*record);
+    if (m_heldType.load(std::memory_order_relaxed) == type)
+        return true;
+    if (!m_holds(record))
+        return false;
+    m_heldType.store(type, std::memory_order_relaxed);
+    return true;
 }
 
 ValueBox *ModeColumns::mainBox(DMMData &record) const

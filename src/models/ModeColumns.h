@@ -6,6 +6,10 @@
 #include <QList>
 #include <QVariant>
 
+#include <atomic>
+#include <typeinfo>
+#include <vector>
+
 // The table layout of one measuring mode, written once: the columns with their titles and
 // cell texts, which of them a stored record does not carry, and the main value that the
 // table, the reading panel and the chart all show.
@@ -57,4 +61,6 @@ private:
     Holds m_holds;
     MainBox m_mainBox;
     bool m_inMegohms;
+    // The class of the last record that passed m_holds; tables are shared by every thread.
+    mutable std::atomic<const std::type_info *> m_heldType{nullptr};
 };

@@ -1,6 +1,7 @@
 #include "ReadingFormat.h"
 
 #include <cmath>
+#include <utility>
 
 void ReadingFormat::fieldWidthAndPrecision(double value, int &fieldWidth, int &precision)
 {
@@ -20,13 +21,53 @@ void ReadingFormat::fieldWidthAndPrecision(double value, int &fieldWidth, int &p
     }
 }
 
+namespace {
+
+constexpr double kScale[] = {1.0, 10.0, 100.0};
+
+double scaleOf(int precision)
+{
+    return precision >= 0 && precision <= 2 ? kScale[precision] : std::pow(10.0, precision);
+}
+
+// The digits of k / 10^precision, k a whole number: what QString::number(shown, 'f',
+// precision) prints for shown = k / 10^precision, since below 2^52 the division is off by
+// less than half the last printed digit. Null when k is outside that range.
+QString fixedText(double k, int precision, int width)
+{
+    constexpr double kExact = 4503599627370496.0; // 2^52
+    if (!(std::fabs(k) < kExact) || precision < 0 || precision > 2)
+        return QString();
+    const bool negative = k < 0;
+    quint64 n = quint64(negative ? -k : k);
+    char16_t digits[24];
+    int at = 24;
+    for (int i = 0; i < precision; ++i) {
+        digits[--at] = char16_t(u'0' + n % 10);
+        n /= 10;
+    }
+    if (precision > 0)
+        digits[--at] = u'.';
+    do {
+        digits[--at] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (negative)
+        digits[--at] = u'-';
+    while (24 - at < width)
+        digits[--at] = u' ';
+    return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
+}
+
+} // namespace
+
 double ReadingFormat::cut(double value, int precision)
 {
     // Truncate in double arithmetic: identical to an integer cut for every value an
     // integer can hold, but NaN and infinities stay non-finite (the value box shows
     // them as "-") and large readings keep their true number. Adding +0.0 turns a
     // negative zero into zero so that -0.001 reads "0.00", not "-0.00".
-    const double scale = std::pow(10.0, precision);
+    const double scale = scaleOf(precision);
     return (std::trunc(value * scale) + 0.0) / scale;
 }
 
@@ -35,8 +76,18 @@ ValueBox ReadingFormat::floating(double value, const QString &unit)
     int width = 0;
     int precision = 0;
     fieldWidthAndPrecision(value, width, precision);
-    const double shown = cut(value, precision);
-    return ValueBox{QStringLiteral("%1").arg(shown, width, 'f', precision), shown, unit};
+    const double scale = scaleOf(precision);
+    const double whole = std::trunc(value * scale) + 0.0;
+    const double shown = whole / scale;
+    // Every reading of every record goes through here: the digits are put down directly,
+    // as "%1".arg(shown, width, 'f', precision) would give them.
+    QString text = fixedText(whole, precision, width);
+    if (text.isNull()) {
+        text = QString::number(shown, 'f', precision);
+        if (text.size() < width)
+            text.prepend(QString(width - text.size(), QLatin1Char(' ')));
+    }
+    return ValueBox{std::move(text), shown, unit};
 }
 
 ValueBoxInt ReadingFormat::integer(qint32 value, const QString &unit)

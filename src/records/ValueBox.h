@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QtGlobal>
 
@@ -13,6 +14,11 @@ struct ValueBox
     // Not const: a non-finite number is repaired in place the first time it is shown,
     // so every view sharing the record sees the same "-".
     QString toString();
+    // The same text after a one-character prefix (">" for over range).
+    QString toString(QChar prefix);
+
+private:
+    void repair();
 };
 
 struct ValueBoxInt

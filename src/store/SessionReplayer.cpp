@@ -14,7 +14,13 @@ SessionReplayer::~SessionReplayer() = default;
 
 QSharedPointer<DMMData> SessionReplayer::decode(const StoredFrame &frame)
 {
-    return FrameDecoder::decode(frame.bytes, QDateTime::fromMSecsSinceEpoch(frame.receivedMs, Qt::LocalTime));
+    // A local time costs the C library a look at the zone file, twice; the frames of one
+    // report share their reception time.
+    if (!m_lastTime.isValid() || frame.receivedMs != m_lastMs) {
+        m_lastTime = QDateTime::fromMSecsSinceEpoch(frame.receivedMs, Qt::LocalTime);
+        m_lastMs = frame.receivedMs;
+    }
+    return FrameDecoder::decode(frame.bytes, m_lastTime);
 }
 
 void SessionReplayer::replay(const QVector<StoredFrame> &frames, bool rowsOnly)

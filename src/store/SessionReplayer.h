@@ -3,6 +3,7 @@
 #include "DMMData.h"
 #include "StoredFrame.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSharedPointer>
 #include <QVector>
@@ -33,4 +34,8 @@ Q_SIGNALS:
     void storedRow(QSharedPointer<DMMData> data, quint64 key);
     void updateLiveData(QSharedPointer<DMMData> data);
     void updateStoreData(QSharedPointer<DMMData> data);
+
+private:
+    qint64 m_lastMs = 0;
+    QDateTime m_lastTime;
 };

@@ -1,5 +1,6 @@
 #include "StoreWriter.h"
 
+#include "StoreReader.h"
 #include "StoreSchema.h"
 
 #include <QDir>
@@ -137,6 +138,8 @@ void StoreWriter::shutdown()
         delete m_timer;
         m_timer = nullptr;
     }
+    // Its statement must go before the connection can close.
+    m_reader.reset();
     if (m_db.isValid()) {
         if (m_db.isOpen()) {
             writePending();
@@ -431,30 +434,9 @@ QVector<StoredFrame> StoreWriter::frames(qint64 session, qint64 firstSeq, qint64
     QVector<StoredFrame> list;
     if (!m_db.isOpen())
         return list;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
-                             " WHERE session_id = ? AND seq BETWEEN ? AND ? ORDER BY seq LIMIT ?"));
-    q.addBindValue(session);
-    q.addBindValue(firstSeq);
-    q.addBindValue(lastSeq);
-    q.addBindValue(limit < 0 ? qint64(-1) : qint64(limit));
-    if (!q.exec()) {
-        *error = sqlError(q.lastError());
-        return list;
-    }
-    if (limit > 0)
-        list.reserve(limit);
-    while (q.next()) {
-        StoredFrame f;
-        f.seq = q.value(0).toLongLong();
-        f.receivedMs = q.value(1).toLongLong();
-        f.type = q.value(2).toInt();
-        f.mode = q.value(3).toInt();
-        f.row = q.value(4).toInt() != 0;
-        f.bytes = q.value(5).toByteArray();
-        list.append(f);
-    }
+    if (!m_reader)
+        m_reader.reset(new StoreReader(m_db));
+    m_reader->frames(session, firstSeq, lastSeq, limit, &list, error);
     return list;
 }
 

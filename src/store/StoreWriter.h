@@ -11,7 +11,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class QTimer;
+class StoreReader;
 
 // The store's own thread: holds the only connection to the file and writes what the
 // link hands over in one transaction per tick. Every member runs on that thread except
@@ -74,6 +77,8 @@ private:
     QString m_connection;
     QSqlDatabase m_db;
     QTimer *m_timer = nullptr;
+    // Reads the frames back on this connection, its statement kept between chunks.
+    std::unique_ptr<StoreReader> m_reader;
     bool m_failing = false;
 
     mutable QMutex m_mutex;

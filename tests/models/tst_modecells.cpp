@@ -32,6 +32,8 @@ private Q_SLOTS:
     void otherRoles();
     void recordOfAnotherClass_data();
     void recordOfAnotherClass();
+    void recordOfAnotherClassAfterItsOwn_data() { recordOfAnotherClass_data(); }
+    void recordOfAnotherClassAfterItsOwn();
 };
 
 void TestModeCells::initTestCase()
@@ -391,6 +393,24 @@ void TestModeCells::recordOfAnotherClass()
     ModeModel s(mode, true);
     s.add(QSharedPointer<DMMData>());
     QVERIFY(!s.model->data(s.model->index(0, 1)).isValid());
+}
+
+// The table remembers the class of a record it has read; another class must still be
+// refused right after one of its own, in either order.
+void TestModeCells::recordOfAnotherClassAfterItsOwn()
+{
+    QFETCH(DMMData::DataMode, mode);
+    QFETCH(DMMData::DataMode, foreign);
+
+    ModeModel m(mode);
+    m.model->addData(makeRecord(mode));
+    m.model->addData(makeRecord(foreign));
+    m.model->addData(makeRecord(mode));
+    for (int row = 0; row < 3; ++row) {
+        const bool own = row != 1;
+        for (int c = 0; c < m.model->columnCount(); ++c)
+            QCOMPARE(m.model->data(m.model->index(row, c)).isValid(), own);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModeCells)

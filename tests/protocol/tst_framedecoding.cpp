@@ -152,6 +152,8 @@ private Q_SLOTS:
     void records();
     void floatingReadings_data();
     void floatingReadings();
+    void floatingAsThePatternGaveIt_data();
+    void floatingAsThePatternGaveIt();
     void unitCodes_data();
     void unitCodes();
     void minimumLength_data();
@@ -399,6 +401,59 @@ void TestFrameDecoding::floatingReadings_data()
     QTest::newRow("NaN") << fnan << "nan" << nan;
     QTest::newRow("+inf") << finf << "inf" << inf;
     QTest::newRow("-inf") << -finf << "-inf" << -inf;
+}
+
+// The readings' texts are put down digit by digit; they must stay exactly what the pattern
+// "%1" with the field width and precision gave, over every range a float can take.
+void TestFrameDecoding::floatingAsThePatternGaveIt_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<bool>("negativeToo");
+
+    QTest::newRow("around zero") << 0.0 << 0.02 << true;
+    QTest::newRow("below 10, two decimals") << 0.0 << 10.0 << true;
+    QTest::newRow("10 to 100, one decimal") << 9.99 << 100.0 << false;
+    QTest::newRow("100 to 10^6, whole") << 99.9 << 1e6 << false;
+    QTest::newRow("large negatives keep two decimals") << 1e6 << 1e14 << true;
+    QTest::newRow("where the exact digits end") << 1e13 << 1e17 << true;
+    QTest::newRow("beyond every whole number") << 1e17 << 3e38 << true;
+}
+
+void TestFrameDecoding::floatingAsThePatternGaveIt()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(bool, negativeToo);
+
+    auto pattern = [](double v) {
+        int width = 0;
+        int precision = 0;
+        ReadingFormat::fieldWidthAndPrecision(v, width, precision);
+        return QStringLiteral("%1").arg(ReadingFormat::cut(v, precision), width, 'f', precision);
+    };
+    QVector<double> values;
+    // Evenly on a log scale, each also as the instrument's float and its neighbours.
+    const int steps = 4000;
+    for (int i = 0; i <= steps; ++i) {
+        const double v = low > 0 ? low * std::pow(high / low, double(i) / steps) : high * i / steps;
+        const float f = float(v);
+        values << v << double(f) << double(std::nextafter(f, 0.0f)) << double(std::nextafter(f, 3e38f));
+    }
+    for (double exact : {0.0, 0.01, 0.1, 1.0, 9.99, 10.0, 99.9, 100.0, 4503599627370495.0,
+                         4503599627370496.0, 45035996273704.95, 45035996273704.96})
+        values << exact << std::nextafter(exact, 0.0) << std::nextafter(exact, 1e300);
+    const int count = values.size();
+    if (negativeToo) {
+        for (int i = 0; i < count; ++i)
+            values << -values.at(i);
+    }
+    for (double v : values) {
+        const ValueBox box = ReadingFormat::floating(v, QString());
+        QVERIFY2(box.text == pattern(v),
+                 qPrintable(QStringLiteral("%1: '%2', the pattern gave '%3'")
+                                .arg(QString::number(v, 'g', 17), box.text, pattern(v))));
+    }
 }
 
 void TestFrameDecoding::floatingReadings()

@@ -16,6 +16,9 @@ private Q_SLOTS:
     void valueBoxIntIgnoresValue();
     void timeText_data();
     void timeText();
+    void textsAsThePatternsGaveThem_data();
+    void textsAsThePatternsGaveThem();
+    void everyTimeWordAsThePatternGaveIt();
     void initialValues();
     void modeNamesAndMetaTypes();
     void repairIsSharedByAllHolders();
@@ -82,6 +85,49 @@ void TestRecords::timeText()
     QFETCH(int, word);
     QFETCH(QString, expected);
     QCOMPARE(TimeBox::convertString(quint16(word)), expected);
+}
+
+// The texts are joined by hand now; they must be what the "%1 %2" patterns gave, whatever
+// a text or unit holds.
+void TestRecords::textsAsThePatternsGaveThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("reading and unit") << "25.0" << QString::fromUtf8("GΩ");
+    QTest::newRow("null unit") << "1.25" << QString();
+    QTest::newRow("empty text") << QString("") << "V";
+    QTest::newRow("both null") << QString() << QString();
+    QTest::newRow("placeholders stay as they are") << "%1%2" << "%L1 %3";
+    QTest::newRow("surrogate pair") << QString::fromUtf8("𝛀") << QString::fromUtf8("𝛀");
+    QTest::newRow("long text") << QString(300, QLatin1Char('9')) << "uA";
+}
+
+void TestRecords::textsAsThePatternsGaveThem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, unit);
+    const QString pattern = QStringLiteral("%1 %2").arg(text, unit);
+
+    ValueBox box{text, 1.0, unit};
+    QCOMPARE(box.toString(), pattern);
+    QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + pattern);
+    QCOMPARE(ValueBoxInt({text, 1, unit}).toString(), pattern);
+
+    ValueBox broken{text, std::nan(""), unit};
+    QCOMPARE(broken.toString(QLatin1Char('>')), QLatin1Char('>') + QStringLiteral("%1 %2").arg("-", unit));
+    QCOMPARE(broken.text, QStringLiteral("-"));
+}
+
+void TestRecords::everyTimeWordAsThePatternGaveIt()
+{
+    for (int word = 0; word <= 0xFFFF; ++word) {
+        const QString pattern = QStringLiteral("%1:%2")
+                                    .arg(word >> 8, 2, 10, QLatin1Char('0'))
+                                    .arg(word & 0xFF, 2, 10, QLatin1Char('0'));
+        const QString text = TimeBox::convertString(quint16(word));
+        if (text != pattern)
+            QFAIL(qPrintable(QStringLiteral("%1: '%2', the pattern gave '%3'").arg(word).arg(text, pattern)));
+    }
 }
 
 void TestRecords::initialValues()

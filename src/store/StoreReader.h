@@ -1,0 +1,38 @@
+#pragma once
+
+#include "StoredFrame.h"
+
+#include <QString>
+#include <QVector>
+
+class QSqlDatabase;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Reads a session's frames through SQLite's own interface on a connection the Qt driver
+// opened: one statement prepared once and kept for every chunk, the columns taken as they
+// are, without a QVariant for each value. Used on the connection's thread only; release()
+// must come before the connection closes.
+class StoreReader
+{
+public:
+    explicit StoreReader(const QSqlDatabase &db);
+    ~StoreReader();
+    StoreReader(const StoreReader &) = delete;
+    StoreReader &operator=(const StoreReader &) = delete;
+
+    // The connection is a SQLite one and gave its handle.
+    bool isValid() const { return m_db != nullptr; }
+
+    // Appends the frames with seq in [firstSeq, lastSeq], at most limit of them (all for a
+    // negative limit), in seq order. False with the reason when SQLite fails.
+    bool frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int limit, QVector<StoredFrame> *out,
+                QString *error);
+
+    // Lets the statement go; the reader prepares it again if asked once more.
+    void release();
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_frames = nullptr;
+};
