@@ -19,6 +19,7 @@
 #include "CsvTableWriter.h"
 #include "FrameEncoder.h"
 #include "IrRecords.h"
+#include "LocalZone.h"
 #include "RecordFileWriter.h"
 #include "SessionExport.h"
 #include "SessionStore.h"
@@ -197,6 +198,8 @@ int sessionExport(const QString &storePath, qint64 id, const QString &fileName)
 
 int main(int argc, char **argv)
 {
+    // As both programs do (LocalZone).
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--session-export") && args.size() == 4)

@@ -11,6 +11,7 @@
 #include "DataModel.h"
 #include "DataModelIR.h"
 #include "FrameBuilder.h"
+#include "LocalZone.h"
 #include "SessionReplayer.h"
 #include "SessionStore.h"
 
@@ -45,6 +46,8 @@ double seconds(const QElapsedTimer &t)
 
 int main(int argc, char **argv)
 {
+    // As both programs do: one look at the zone file, not two per record.
+    const bool pinned = LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     const int chunk = argc > 2 ? QByteArray(argv[2]).toInt() : 10000;
@@ -70,8 +73,8 @@ int main(int argc, char **argv)
             store.flush(); // the writer keeps at most 500,000 waiting
     }
     store.flush();
-    std::printf("rows %d, chunks of %d, %d row(s) per ms; written in %.2f s\n", rows, chunk, perMs,
-                seconds(fill));
+    std::printf("rows %d, chunks of %d, %d row(s) per ms; written in %.2f s; TZ %s\n", rows, chunk, perMs,
+                seconds(fill), pinned ? "pinned to the zone file" : qgetenv("TZ").isNull() ? "unset" : "set");
 
     const QList<Column *> columns = DataModel::createColumns(DMMData::dmIR);
     SessionReplayer replayer;

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "LocalZone.h"
 #include "SessionStore.h"
 #include "Startup.h"
 #include "TemplateWindow.h"
@@ -26,6 +27,8 @@ QStringList rawArguments(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Before any thread: every record's time is a local one (see LocalZone).
+    LocalZone::pinSystemZone();
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT
     const QStringList printingNames = VirtualOptions::printingNames();
 #else

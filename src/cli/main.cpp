@@ -1,6 +1,7 @@
 // orvanta-cli: recording and the store from the command line, no display needed.
 
 #include "CliApplication.h"
+#include "LocalZone.h"
 #include "Startup.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ bool commandIs(int argc, char *argv[], const char *name)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread: every record's time is a local one (see LocalZone).
+    LocalZone::pinSystemZone();
     // The report draws its PDF with Qt's painter, which needs the GUI application (on the
     // offscreen platform: no display); the other commands stay as quiet as before.
     std::unique_ptr<QCoreApplication> application;
