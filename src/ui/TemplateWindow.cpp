@@ -10,6 +10,7 @@
 #include "DeviceChooser.h"
 #include "DisplayPacer.h"
 #include "FileDialogs.h"
+#include "LayoutGate.h"
 #include "ModeColumns.h"
 #include "ModelSet.h"
 #include "MyDMM.h"
@@ -139,6 +140,8 @@ void TemplateWindow::initWidget()
     ui->tabWidget->setTabPosition(QTabWidget::North);
     ui->tabWidget->tabBar()->hide();
     ui->tabWidget->setTabText(0, QString());
+    // Around everything: without the gate, each new reading on the panel repaints it all.
+    new LayoutGate(ui->tabWidget);
 
     ui->pnlControl->hide();
     initPlot();
@@ -736,7 +739,10 @@ void TemplateWindow::holdTable(QTableView *view)
 
 QList<QWidget *> TemplateWindow::tableParts(QTableView *view)
 {
-    return {view->viewport(), view->verticalHeader()->viewport(), view->verticalScrollBar()};
+    // The scroll bars with the boxes that hold them: both boxes, and a horizontal bar once
+    // the table is wider than its view, are laid out again at every row.
+    return {view->viewport(), view->verticalHeader()->viewport(),
+            view->verticalScrollBar()->parentWidget(), view->horizontalScrollBar()->parentWidget()};
 }
 
 void TemplateWindow::scrollToBottomSoon(QTableView *view)

@@ -60,6 +60,10 @@ void TimeChart::setUp()
     plot->yAxis->setLabel(QString());
     plot->yAxis->setPadding(20);
 
+    // One paint buffer instead of two: each is cleared and blended over the whole plot
+    // at every redraw, and the tracer on the overlay is redrawn with everything anyway.
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+
     plot->addGraph(plot->xAxis, plot->yAxis);
     // Laid out, about to be drawn: the range and the width are final for this frame,
     // whether a new reading, a drag or a zoom caused it.
