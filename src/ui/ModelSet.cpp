@@ -1,5 +1,7 @@
 #include "ModelSet.h"
 
+#include <algorithm>
+
 #include "ChartSeries.h"
 #include "DataModelCAP.h"
 #include "DataModelCOMP.h"
@@ -102,4 +104,20 @@ void ModelSet::breakLiveLines()
 {
     for (DataModel *model : qAsConst(m_live))
         seriesOf(model)->breakLine();
+}
+
+QVector<QSharedPointer<DMMData>> ModelSet::testReadings() const
+{
+    QVector<QSharedPointer<DMMData>> records;
+    for (DMMData::DataMode mode : {DMMData::dmIR, DMMData::dmTime, DMMData::dmPI, DMMData::dmDAR}) {
+        if (DataModel *model = live(mode)) {
+            for (const QSharedPointer<DMMData> &record : model->getData())
+                records.append(record);
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const QSharedPointer<DMMData> &a, const QSharedPointer<DMMData> &b) {
+                         return a->dateTime < b->dateTime;
+                     });
+    return records;
 }

@@ -3,6 +3,8 @@
 #include "DMMData.h"
 
 #include <QList>
+#include <QSharedPointer>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -35,6 +37,9 @@ public:
     ChartSeries *seriesOf(const DataModel *model) const;
     // The instrument was lost: no live line joins the readings before and after.
     void breakLiveLines();
+    // The live readings of the four test modes in the order they arrived, so that a change
+    // of mode ends a test: what a test report is made of.
+    QVector<QSharedPointer<DMMData>> testReadings() const;
 
 private:
     QList<QList<Column *>> m_columns;

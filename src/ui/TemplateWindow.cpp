@@ -17,12 +17,12 @@
 #include "OptionKeys.h"
 #include "ProGlobal.h"
 #include "ReadingPanel.h"
+#include "ReplayedSession.h"
 #include "ReportDialog.h"
-#include "RowHeader.h"
-#include "SessionReplayer.h"
 #include "SessionStore.h"
 #include "SessionsDialog.h"
 #include "TableExport.h"
+#include "TableViews.h"
 #include "TimeChart.h"
 #include "Utils.h"
 #include "WindowStatus.h"
@@ -32,15 +32,11 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTimerEvent>
 #include <qcustomplot.h>
-
-#include <algorithm>
 
 static void initResources()
 {
@@ -53,9 +49,6 @@ namespace {
 
 // Outside DMMData::DataMode, so the first mode change of each kind always binds a model.
 constexpr auto NoMode = static_cast<DMMData::DataMode>(-1);
-
-constexpr int LivePage = 0;
-constexpr int StoredPage = 1;
 
 bool isKnownMode(int mode)
 {
@@ -104,6 +97,7 @@ void TemplateWindow::initObject()
     m_chart = new TimeChart(ui->plot1, this);
     m_chart->setVisiblePoints(m_visiblePoints);
     m_pacer = new DisplayPacer([this](int parts) { refreshDisplay(parts); }, this);
+    m_tables = new TableViews(ui, m_pacer, this);
     m_dmm = new MyDMM(this);
     m_export = new TableExport(this, m_dmm);
     m_store = std::make_unique<WindowStore>(m_dmm);
@@ -146,18 +140,11 @@ void TemplateWindow::initWidget()
     ui->pnlControl->hide();
     initPlot();
 
-    ui->tv1->setVerticalHeader(new RowHeader(ui->tv1));
-    ui->tvStored->setVerticalHeader(new RowHeader(ui->tvStored));
-    ui->tv1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    ui->tv1->horizontalHeader()->setSectionsClickable(false);
-    ui->tv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tables->setUp();
 
     changeLiveDataMode(DMMData::dmIR, false);
     changeStoredDataMode(DMMData::dmIR, false);
     m_plots.append(ui->plot1);
-
-    for (const auto &button : storedButtons())
-        button.first->setProperty("StoredMode", static_cast<int>(button.second));
 
     m_status = new WindowStatus(ui, this, m_dmm, [this] { return m_samplePoints; });
     ActionKeys::apply(ui, this);
@@ -171,12 +158,7 @@ bool TemplateWindow::openStore(const QString &path)
 
 QList<QPair<QPushButton *, DMMData::DataMode>> TemplateWindow::storedButtons() const
 {
-    return {
-        {ui->btnStoredIR, DMMData::dmIR},     {ui->btnStoredTime, DMMData::dmTime},
-        {ui->btnStoredPI, DMMData::dmPI},     {ui->btnStoredDAR, DMMData::dmDAR},
-        {ui->btnStoredCOMP, DMMData::dmCOMP}, {ui->btnStoredCAP, DMMData::dmCAP},
-        {ui->btnStoredVOLT, DMMData::dmVOLT}, {ui->btnStoredRES, DMMData::dmRES},
-    };
+    return m_tables->storedButtons();
 }
 
 void TemplateWindow::initConnection()
@@ -348,36 +330,15 @@ void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
 
 void TemplateWindow::bindModel(QTableView *view, DataModel *model)
 {
-    // The view follows at the next refresh: binding lays the table out for all its rows.
     Q_UNUSED(model)
-    m_pacer->request(view == ui->tv1 ? DisplayPacer::LiveTable : DisplayPacer::StoredTable);
-}
-
-void TemplateWindow::showTable(QTableView *view, DataModel *model)
-{
-    if (view->model() != model) {
-        view->setModel(model);
-        // Number, date-and-time and mode columns; the others keep the view's default width.
-        view->setColumnWidth(0, 50);
-        view->setColumnWidth(1, 160);
-        view->setColumnWidth(2, 50);
-    }
-    if (m_scrollPending.remove(view))
-        view->scrollToBottom();
-    if (!view->viewport()->updatesEnabled()) {
-        for (QWidget *part : tableParts(view))
-            part->setUpdatesEnabled(true);
-    }
+    m_tables->bindSoon(view);
 }
 
 void TemplateWindow::refreshDisplay(int parts)
 {
     if ((parts & DisplayPacer::Panel) && m_panelRecord)
         m_panel->show(*m_panelRecord);
-    if (parts & DisplayPacer::LiveTable)
-        showTable(ui->tv1, m_liveModel);
-    if (parts & DisplayPacer::StoredTable)
-        showTable(ui->tvStored, m_storedModel);
+    m_tables->refresh(parts, m_liveModel, m_storedModel);
     if (parts & DisplayPacer::Chart)
         m_chart->fit();
 }
@@ -407,20 +368,7 @@ void TemplateWindow::on_actionStart_triggered()
 
 void TemplateWindow::on_actionReport_triggered()
 {
-    // The readings of the four test modes on show, in the order they arrived, so that a
-    // change of mode ends a test.
-    QVector<QSharedPointer<DMMData>> records;
-    for (DMMData::DataMode mode : {DMMData::dmIR, DMMData::dmTime, DMMData::dmPI, DMMData::dmDAR}) {
-        if (DataModel *model = m_modelSet->live(mode)) {
-            for (const QSharedPointer<DMMData> &record : model->getData())
-                records.append(record);
-        }
-    }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const QSharedPointer<DMMData> &a, const QSharedPointer<DMMData> &b) {
-                         return a->dateTime < b->dateTime;
-                     });
-    ReportDialog dialog(records, this);
+    ReportDialog dialog(m_modelSet->testReadings(), this);
     dialog.setInstrument(m_instrumentPath);
     // A kept session on show is the one reported; else the one being recorded.
     const qint64 session = m_store->sessionShown() >= 0 ? m_store->sessionShown() : m_store->currentSession();
@@ -451,25 +399,10 @@ void TemplateWindow::showSession(qint64 id)
         return;
     clearAllModels();
 
-    bool anyStored = false;
-    DMMData::DataMode lastLive = NoMode;
-    SessionReplayer replayer;
-    connect(&replayer, &SessionReplayer::liveRow, this, [&](QSharedPointer<DMMData> d, quint64 key) {
-        if (!d || !isKnownMode(d->mode))
-            return;
-        m_panel->show(*d);
-        m_modelSet->live(static_cast<DMMData::DataMode>(d->mode))->addData(d, key);
-        lastLive = static_cast<DMMData::DataMode>(d->mode);
-    });
-    connect(&replayer, &SessionReplayer::storedRow, this, [&](QSharedPointer<DMMData> d, quint64 key) {
-        if (!d || !isKnownMode(d->mode))
-            return;
-        m_modelSet->stored(static_cast<DMMData::DataMode>(d->mode))->addData(d, key);
-        if (!anyStored)
-            changeStoredDataMode(static_cast<DMMData::DataMode>(d->mode), true);
-        anyStored = true;
-    });
-    replayer.replayRows(m_store->store(), id);
+    const ReplayedSession::Outcome shown =
+        ReplayedSession::fill(m_store->store(), id, m_modelSet.get(), m_panel.get());
+    if (shown.anyStored)
+        changeStoredDataMode(shown.firstStored, true);
 
     m_store->setSessionShown(
         id, tr("Session %1 of %2 on show (read-only); Start goes back to the instrument.")
@@ -478,17 +411,17 @@ void TemplateWindow::showSession(qint64 id)
                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     ui->actionPause->setEnabled(false);
     ui->actionClear->setEnabled(false);
-    if (lastLive != NoMode || !anyStored) {
-        ui->tabWgTV->setCurrentIndex(LivePage);
-        changeLiveDataMode(lastLive != NoMode ? lastLive : m_liveMode, true);
+    if (shown.anyLive || !shown.anyStored) {
+        ui->tabWgTV->setCurrentIndex(TableViews::LivePage);
+        changeLiveDataMode(shown.anyLive ? shown.lastLive : m_liveMode, true);
         m_liveShown = true;
     } else {
-        ui->tabWgTV->setCurrentIndex(StoredPage);
+        ui->tabWgTV->setCurrentIndex(TableViews::StoredPage);
         changeStoredDataMode(m_storedMode, true);
         m_liveShown = false;
     }
-    scrollToBottomSoon(ui->tv1);
-    scrollToBottomSoon(ui->tvStored);
+    m_tables->scrollToBottomSoon(ui->tv1);
+    m_tables->scrollToBottomSoon(ui->tvStored);
 }
 
 void TemplateWindow::leaveSession()
@@ -497,7 +430,7 @@ void TemplateWindow::leaveSession()
     m_store->setSessionShown(-1, QString());
     ui->actionPause->setEnabled(true);
     ui->actionClear->setEnabled(true);
-    if (ui->tabWgTV->currentIndex() == LivePage)
+    if (m_tables->livePageShown())
         changeLiveDataMode(m_liveMode, true);
     else
         changeStoredDataMode(m_storedMode, true);
@@ -527,7 +460,7 @@ void TemplateWindow::on_actionClear_triggered()
     if (answer != QMessageBox::Yes)
         return;
     m_export->cancel();
-    if (ui->tabWgTV->currentIndex() == StoredPage)
+    if (!m_tables->livePageShown())
         m_storedModel->clear();
     else
         m_liveModel->clear();
@@ -538,7 +471,7 @@ void TemplateWindow::on_actionClear_triggered()
 void TemplateWindow::on_actionExport_triggered()
 {
     m_export->run([this] {
-        return ui->tabWgTV->currentIndex() == LivePage ? m_liveModel : m_storedModel;
+        return m_tables->livePageShown() ? m_liveModel : m_storedModel;
     });
 }
 
@@ -577,7 +510,7 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
 
     // While the Stored page is current the reading is recorded all the same, and the
     // chart stays on the stored records; the Live page rebuilds it when it comes back.
-    const bool onLivePage = ui->tabWgTV->currentIndex() == LivePage;
+    const bool onLivePage = m_tables->livePageShown();
     if (onLivePage) {
         changeLiveDataMode(data->mode, !m_liveShown);
         m_liveShown = true;
@@ -605,17 +538,7 @@ void TemplateWindow::updateStoreData(QSharedPointer<DMMData> data)
     m_store->markRow();
     updateDataToPlot(data);
 
-    {
-        // Shown without running the page-change handler, which would rebuild the chart.
-        const QSignalBlocker blocker(ui->tabWgTV);
-        ui->tabWgTV->setCurrentIndex(StoredPage);
-    }
-    for (const auto &button : storedButtons()) {
-        if (button.second == data->mode) {
-            const QSignalBlocker blocker(button.first);
-            button.first->setChecked(true);
-        }
-    }
+    m_tables->bringStoredForward(static_cast<DMMData::DataMode>(data->mode));
 }
 
 void TemplateWindow::communicationTimeout()
@@ -660,7 +583,7 @@ void TemplateWindow::plot1MouseWheel(QWheelEvent *event)
 void TemplateWindow::plot1MouseMove(QMouseEvent *event)
 {
     const DataModel *onShow =
-        ui->tabWgTV->currentIndex() == StoredPage ? m_storedModel : m_liveModel;
+        m_tables->livePageShown() ? m_liveModel : m_storedModel;
     m_chart->moveTracer(event->pos().x(), onShow);
 }
 
@@ -695,9 +618,9 @@ void TemplateWindow::btnStoredModeClicked()
 
 void TemplateWindow::on_tabWgTV_currentChanged(int index)
 {
-    if (index == LivePage)
+    if (index == TableViews::LivePage)
         changeLiveDataMode(m_liveMode, true);
-    else if (index == StoredPage)
+    else if (index == TableViews::StoredPage)
         changeStoredDataMode(m_storedMode, true);
     m_pacer->flush();
 }
@@ -714,44 +637,16 @@ void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)
 {
-    holdTable(ui->tv1);
+    m_tables->hold(ui->tv1);
     m_liveModel->addData(data, m_store->rowKey());
-    scrollToBottomSoon(ui->tv1);
+    m_tables->scrollToBottomSoon(ui->tv1);
 }
 
 void TemplateWindow::updateStoredDataToTableView(QSharedPointer<DMMData> data)
 {
-    holdTable(ui->tvStored);
+    m_tables->hold(ui->tvStored);
     m_storedModel->addData(data, m_store->rowKey());
-    scrollToBottomSoon(ui->tvStored);
-}
-
-void TemplateWindow::holdTable(QTableView *view)
-{
-    // Each new row would repaint the rows, their header and the scroll bar; between
-    // refreshes they wait for the next one. Only these: they paint their whole area, so
-    // nothing behind them is repainted when they are let go.
-    if (m_pacer->isQuiet() || !view->viewport()->updatesEnabled())
-        return;
-    for (QWidget *part : tableParts(view))
-        part->setUpdatesEnabled(false);
-}
-
-QList<QWidget *> TemplateWindow::tableParts(QTableView *view)
-{
-    // The scroll bars with the boxes that hold them: both boxes, and a horizontal bar once
-    // the table is wider than its view, are laid out again at every row.
-    return {view->viewport(), view->verticalHeader()->viewport(),
-            view->verticalScrollBar()->parentWidget(), view->horizontalScrollBar()->parentWidget()};
-}
-
-void TemplateWindow::scrollToBottomSoon(QTableView *view)
-{
-    // Scrolling lays the table out, and the row header then recomputes the position of
-    // every row: done for every reading, each reading of a long test would cost more than
-    // the one before.
-    m_scrollPending.insert(view);
-    m_pacer->request(view == ui->tv1 ? DisplayPacer::LiveTable : DisplayPacer::StoredTable);
+    m_tables->scrollToBottomSoon(ui->tvStored);
 }
 
 double TemplateWindow::getUnitMul(const QString &unit)

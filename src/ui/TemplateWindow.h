@@ -4,7 +4,6 @@
 #include "WindowSettings.h"
 
 #include <QList>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QWidget>
@@ -16,6 +15,7 @@ class DisplayPacer;
 class ModelSet;
 class ReadingPanel;
 class TableExport;
+class TableViews;
 class TimeChart;
 class WindowStatus;
 class WindowStore;
@@ -117,12 +117,8 @@ private:
     void updateDataToDisplay(QSharedPointer<DMMData> data);
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);
     void updateStoredDataToTableView(QSharedPointer<DMMData> data);
-    void scrollToBottomSoon(QTableView *view);
-    void holdTable(QTableView *view);
-    static QList<QWidget *> tableParts(QTableView *view);
     // What the pacer found due: panel, table bindings and scrolling, chart fit and redraw.
     void refreshDisplay(int parts);
-    void showTable(QTableView *view, DataModel *model);
     void addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph);
     void updateDataToPlot(QSharedPointer<DMMData> data);
     void updatePlot1();
@@ -166,7 +162,7 @@ private:
     DisplayPacer *m_pacer = nullptr;
     // The newest reading the panel can show, waiting for the next refresh.
     QSharedPointer<DMMData> m_panelRecord;
-    // Tables waiting to be scrolled to their newest row.
-    QSet<QTableView *> m_scrollPending;
     TableExport *m_export = nullptr;
+    // The two tables, their pages and the stored-mode buttons.
+    TableViews *m_tables = nullptr;
 };
