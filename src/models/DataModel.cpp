@@ -175,8 +175,10 @@ void DataModel::setRecordSource(RecordSource *source)
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
-    if (source)
+    if (source) {
         connect(source, &RecordSource::keysSettled, this, &DataModel::settleKeys);
+        connect(source, &RecordSource::keysAboutToGo, this, &DataModel::keepKeys);
+    }
 }
 
 void DataModel::settleKeys()
@@ -195,6 +197,45 @@ void DataModel::settleKeys()
         }
         m_waiting.pop_front();
     }
+}
+
+void DataModel::keepKeys(quint64 first, quint64 last)
+{
+    // What the table shows stays, whatever happens to the store: read those rows now.
+    std::vector<int> rows;
+    for (size_t row = 0; row < m_slots.size(); ++row) {
+        const quint64 slot = m_slots[row];
+        if (!(slot & HeldBit) && slot >= first && slot <= last)
+            rows.push_back(int(row));
+    }
+    constexpr size_t Chunk = 4096;
+    for (size_t begin = 0; begin < rows.size(); begin += Chunk) {
+        const size_t end = std::min(rows.size(), begin + Chunk);
+        QVector<QSharedPointer<DMMData>> records(int(end - begin));
+        QVector<quint64> keys;
+        QVector<int> at;
+        for (size_t i = begin; i < end; ++i) {
+            records[int(i - begin)] = inMemory(rows[i]);
+            if (!records[int(i - begin)]) {
+                keys.append(m_slots[size_t(rows[i])]);
+                at.append(int(i - begin));
+            }
+        }
+        if (!keys.isEmpty() && m_source) {
+            const QVector<QSharedPointer<DMMData>> read = m_source->fetch(keys);
+            for (int i = 0; i < at.size() && i < read.size(); ++i)
+                records[at.at(i)] = read.at(i);
+        }
+        for (size_t i = begin; i < end; ++i) {
+            m_slots[size_t(rows[i])] = HeldBit | quint64(m_held.size());
+            m_held.push_back(records[int(i - begin)]);
+        }
+    }
+    m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                   [this](const std::pair<int, QSharedPointer<DMMData>> &w) {
+                                       return (m_slots[size_t(w.first)] & HeldBit) != 0;
+                                   }),
+                    m_waiting.end());
 }
 
 void DataModel::clear()

@@ -99,6 +99,7 @@ private:
     QSharedPointer<DMMData> inMemory(int row) const;
     QSharedPointer<DMMData> rowRecord(int row) const;
     void settleKeys();
+    void keepKeys(quint64 first, quint64 last);
 
     // One slot per row: the source's key, or HeldBit | index into m_held. Deques: appending
     // never moves what is there, so each append costs the same however long the table is.

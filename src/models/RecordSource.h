@@ -29,4 +29,7 @@ public:
 Q_SIGNALS:
     // Some keys changed from Waiting to Kept or Lost.
     void keysSettled();
+    // The keys in [first, last] are about to become unreadable (their session is being
+    // deleted): a model that shows them reads them now and keeps them.
+    void keysAboutToGo(quint64 first, quint64 last);
 };

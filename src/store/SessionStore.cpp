@@ -377,6 +377,7 @@ bool SessionStore::deleteSession(qint64 id)
         m_error = tr("The session being recorded cannot be deleted.");
         return false;
     }
+    Q_EMIT sessionAboutToBeDeleted(id);
     bool ok = false;
     QString error;
     onWorker([&] { ok = m_writer->removeSession(id, &error); });

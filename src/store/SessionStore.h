@@ -103,6 +103,8 @@ Q_SIGNALS:
     void recovered();
     // Frames firstSeq..lastSeq of the session are on disk; frameState says so from now on.
     void framesWritten(qint64 sessionId, qint64 firstSeq, qint64 lastSeq);
+    // A session is about to be deleted: the last moment its frames can be read.
+    void sessionAboutToBeDeleted(qint64 sessionId);
 
 private:
     // What this store appended to a session and what of it is on disk: runs of written

@@ -8,6 +8,11 @@ StoreRecordSource::StoreRecordSource(SessionStore *store, QObject *parent)
     : RecordSource(parent), m_store(store)
 {
     connect(store, &SessionStore::framesWritten, this, &RecordSource::keysSettled);
+    connect(store, &SessionStore::sessionAboutToBeDeleted, this, [this](qint64 id) {
+        const quint64 first = keyOf(id, 1);
+        if (first != 0)
+            Q_EMIT keysAboutToGo(first, keyOf(id, (qint64(1) << SeqBits) - 1));
+    });
 }
 
 quint64 StoreRecordSource::keyOf(qint64 sessionId, qint64 seq)

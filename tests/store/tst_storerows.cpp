@@ -122,6 +122,7 @@ private Q_SLOTS:
     void failingStoreKeepsUnwrittenRows();
     void replayedSessionHoldsOnlyKeys();
     void scrollThroughALongSession();
+    void deletedSessionStaysOnShow();
 
 private:
     QString newPath() { return m_dir.filePath(QStringLiteral("s%1.sqlite").arg(++m_files)); }
@@ -297,6 +298,36 @@ void TestStoreRows::scrollThroughALongSession()
         QVERIFY(kept.model->cachedRecords() <= bound);
     }
     QCOMPARE(kept.cell(Rows - 1, 0), QString::number(Rows));
+}
+
+void TestStoreRows::deletedSessionStaysOnShow()
+{
+    // Rows of an earlier session still on show when that session is deleted.
+    SessionStore store;
+    QVERIFY(store.open(newPath()));
+    StoreRecordSource source(&store);
+    ModeModel memory(DMMData::dmIR);
+    ModeModel kept(DMMData::dmIR);
+    kept.model->setRecordSource(&source);
+    const qint64 first = store.beginSession(QStringLiteral("p"), QString());
+    for (int session = 0; session < 2; ++session) {
+        for (int i = 0; i < 150; ++i) {
+            const QByteArray bytes = frame(FrameEncoder::Live, QStringLiteral("IR"),
+                                           QStringLiteral("vset=500 vout=%1 res=%2M").arg(i).arg(session));
+            const qint64 ms = 1700000000000 + session * 1000 + i;
+            memory.model->addData(received(bytes, ms));
+            kept.model->addData(received(bytes, ms),
+                                StoreRecordSource::keyOf(store.currentSession(), store.appendFrame(bytes, ms)));
+        }
+        QVERIFY(store.flush());
+        if (session == 0)
+            QVERIFY(store.beginSession(QStringLiteral("p"), QString()) > first);
+    }
+    QTRY_COMPARE(kept.model->heldRecords(), qint64(0));
+    QVERIFY(store.deleteSession(first));
+    QCOMPARE(store.frames(first).size(), 0);
+    QCOMPARE(kept.model->heldRecords(), qint64(150));
+    QCOMPARE(cellsOf(*kept.model), cellsOf(*memory.model));
 }
 
 QTEST_GUILESS_MAIN(TestStoreRows)

@@ -364,6 +364,7 @@ void TestWindowStore::sessionsDialog()
         QVERIFY(!w.dmm()->actived());
     }
 
+    const QStringList shown = texts(w.liveModel());
     const QString exported = m_dir.filePath(QStringLiteral("session"));
     QFile::remove(exported + QStringLiteral(".jsonl"));
     QStringList listed;
@@ -392,6 +393,8 @@ void TestWindowStore::sessionsDialog()
                                      "QMessageBox"}));
     QCOMPARE(listed, (QStringList{"2 PI 2", "1 PI 2"}));
     QCOMPARE(rowsAfterDelete, (QList<int>{2, 1}));
+    // The deleted session's rows stay on show as they were.
+    QCOMPARE(texts(w.liveModel()), shown);
 
     QFile file(exported + QStringLiteral(".jsonl"));
     QVERIFY(file.open(QIODevice::ReadOnly));
