@@ -14,7 +14,7 @@
 //     the link is closed, reports the transport dropped;
 //   - process CPU time (all threads) as a share of one core and per record, and the GUI
 //     thread's share;
-//   - peak resident memory of the process.
+//   - peak resident memory of the process, and its growth per recorded row.
 //
 //   bench_window_stream [seconds] [case ...]      (default 30, every case; flood 5 at most)
 
@@ -121,6 +121,11 @@ int runCase(const Case &c, int seconds)
     VirtualInstrument::resetStats();
 
     TemplateWindow window;
+    // As the program runs: with its session store, which keeps the rows the tables show.
+    if (!window.openStore(QDir::current().filePath(QStringLiteral("%1.sqlite").arg(QLatin1String(c.name))))) {
+        QTextStream(stderr) << c.name << ": the store did not open\n";
+        return 1;
+    }
     MyDMM *dmm = bench::showWindow(window);
     auto *table = window.findChild<QTableView *>(QStringLiteral("tv1"));
     auto *plot = window.findChild<QCustomPlot *>(QStringLiteral("plot1"));
@@ -163,6 +168,7 @@ int runCase(const Case &c, int seconds)
             ? qint64(sinceOpen.nsecsElapsed() / 1e6 / c.periodMs) - VirtualInstrument::stats(0).reports
             : 0;
     const double peak = statusMiB("VmHWM");
+    const double rssEnd = statusMiB("VmRSS");
 
     // Close the link and count the records that were still on their way to the window.
     window.findChild<QAction *>(QStringLiteral("actionStart"))->trigger();
@@ -189,6 +195,10 @@ int runCase(const Case &c, int seconds)
     out << QString::asprintf("%s: memory: peak RSS %.0f MiB, %.0f bytes per recorded row above "
                              "the start\n",
                              c.name, peak, rows > rows0 ? (peak - rss0) * 1048576.0 / (rows - rows0) : 0.0);
+    out << QString::asprintf("%s: memory: resident %.0f MiB at the end, %.1f bytes per recorded row "
+                             "above the start\n",
+                             c.name, rssEnd,
+                             rows > rows0 ? (rssEnd - rss0) * 1048576.0 / (rows - rows0) : 0.0);
     out << QString::asprintf("%s: table rows %d, chart points %d\n", c.name,
                              rows, plot->graph(0)->data()->size());
     out.flush();
