@@ -64,7 +64,7 @@ bool CommandLine::parse(const QStringList &arguments, bool tolerateUnknown)
         m_exitCode = 0;
         return false;
     }
-    if (!parsed && !(tolerateUnknown && m_parser.unknownOptionNames().size() > 0)) {
+    if (!parsed && !(tolerateUnknown && !m_parser.unknownOptionNames().isEmpty())) {
         err << QCoreApplication::applicationName() << ": " << m_parser.errorText() << '\n'
             << tr("Try \"%1 --help\".").arg(QCoreApplication::applicationName()) << '\n';
         m_exitCode = 2;

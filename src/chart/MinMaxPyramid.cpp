@@ -89,7 +89,7 @@ ValueSpan MinMaxPyramid::span(qint64 begin, qint64 end, const PointBlocks &point
 std::size_t MinMaxPyramid::memoryBytes() const
 {
     // The deques' own bookkeeping is left out: a few percent of their entries.
-    std::size_t bytes = m_levels.capacity() * sizeof(m_levels[0]);
+    std::size_t bytes = m_levels.capacity() * sizeof(std::deque<ValueSpan>);
     for (const std::deque<ValueSpan> &level : m_levels)
         bytes += level.size() * sizeof(ValueSpan);
     return bytes;

@@ -174,7 +174,10 @@ qint64 PointSeries::nearest(double key) const
     if (isEmpty() || std::isnan(key))
         return -1;
 
-    Ref first, last, previous, next;
+    Ref first;
+    Ref last;
+    Ref previous;
+    Ref next;
     for (int run = 0; run < runCount(); ++run) {
         const qint64 begin = runBegin(run);
         const qint64 end = runEnd(run);
@@ -254,7 +257,8 @@ void PointSeries::plotPoints(double lower, double upper, int pixels,
     };
     std::vector<Stretch> stretches;
     qint64 inRange = 0;
-    Ref before, after;
+    Ref before;
+    Ref after;
     auto takeBefore = [&](const Ref &point) {
         if (!before.isValid() || before.before(point))
             before = point;

@@ -71,7 +71,7 @@ int CliApplication::run(const QStringList &arguments)
         context.fail(tr("A command is needed; see orvanta-cli --help."));
         return CliCommand::Usage;
     }
-    const QString name = arguments.at(i);
+    const QString &name = arguments.at(i);
     for (const auto &command : m_commands) {
         if (command->name() == name) {
             QStringList rest{program + QLatin1Char(' ') + name};

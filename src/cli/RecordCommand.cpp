@@ -172,8 +172,8 @@ int RecordCommand::run(CliContext &context, const QStringList &arguments)
             loop.quit();
         }
     };
-    QObject::connect(&link, &MyDMM::updateLiveData, [&](QSharedPointer<DMMData> d) { take(d, false); });
-    QObject::connect(&link, &MyDMM::updateStoreData, [&](QSharedPointer<DMMData> d) { take(d, true); });
+    QObject::connect(&link, &MyDMM::updateLiveData, [&](const QSharedPointer<DMMData> &d) { take(d, false); });
+    QObject::connect(&link, &MyDMM::updateStoreData, [&](const QSharedPointer<DMMData> &d) { take(d, true); });
     QObject::connect(&link, &MyDMM::closed, [&] {
         if (!stopping) {
             lost = true;

@@ -44,9 +44,9 @@ int ReplayCommand::run(CliContext &context, const QStringList &arguments)
         return Failed;
     SessionReplayer replayer;
     QObject::connect(&replayer, &SessionReplayer::updateLiveData,
-                     [&](QSharedPointer<DMMData> d) { out.write(d, false); });
+                     [&](const QSharedPointer<DMMData> &d) { out.write(d, false); });
     QObject::connect(&replayer, &SessionReplayer::updateStoreData,
-                     [&](QSharedPointer<DMMData> d) { out.write(d, true); });
+                     [&](const QSharedPointer<DMMData> &d) { out.write(d, true); });
     replayer.replay(store.frames(id));
     return Done;
 }

@@ -131,7 +131,7 @@ int ReportCommand::run(CliContext &context, const QStringList &arguments)
     QVector<QSharedPointer<DMMData>> records;
     SessionReplayer replayer;
     QObject::connect(&replayer, &SessionReplayer::updateLiveData,
-                     [&](QSharedPointer<DMMData> d) { records.append(d); });
+                     [&](const QSharedPointer<DMMData> &d) { records.append(d); });
     replayer.replay(store.frames(id), false);
     QVector<InsulationTest> tests = TestSegmenter::split(records);
     if (tests.isEmpty()) {

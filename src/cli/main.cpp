@@ -51,7 +51,7 @@ namespace {
 
 // The link and the transport talk to the debug stream; a command-line tool keeps its
 // standard error for what the user must know.
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
+void quietDebug(QtMsgType type, const QMessageLogContext & /*context*/, const QString &message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
@@ -100,7 +100,6 @@ int main(int argc, char *argv[])
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvanta"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     if (qEnvironmentVariableIsEmpty("ORVANTA_CLI_DEBUG"))
@@ -111,7 +110,7 @@ int main(int argc, char *argv[])
     QTranslator frameworkTranslator;
     applyLanguage(getLanguage(), &ownTranslator, &frameworkTranslator);
 
-    QStringList arguments = app.arguments();
+    QStringList arguments = QCoreApplication::arguments();
 #ifdef ORVANTA_VIRTUAL_INSTRUMENT
     if (!setUpVirtualInstrument(arguments))
         return 2;

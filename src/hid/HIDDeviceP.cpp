@@ -408,7 +408,7 @@ void HIDDeviceP::communicationTimeout()
     qCWarning(lcHid) << "communicationTimeout";
 }
 
-void HIDDeviceP::nextCommand(QSharedPointer<Command> cmd)
+void HIDDeviceP::nextCommand(const QSharedPointer<Command> &cmd)
 {
     // Handed to the read loop, which writes it between two reads.
     if (!cmd || !m_opened.load())

@@ -77,7 +77,7 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void communicationTimeout();
-    void nextCommand(QSharedPointer<Command> cmd);
+    void nextCommand(const QSharedPointer<Command> &cmd);
 
 public Q_SLOTS:
     void doRead();

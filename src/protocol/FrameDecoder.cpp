@@ -309,7 +309,7 @@ void apply(DMMData &r, Field field, const RawValue &v)
     }
     case Field::Voltage: {
         // A whole number, shown as it is rather than cut like the floating readings.
-        const double volt = double(v.integer);
+        const auto volt = double(v.integer);
         as<DMMDataVOLT>(r).volt =
             ValueBox{QString::number(volt, 'g', QLocale::FloatingPointShortest), volt, volts()};
         break;

@@ -98,7 +98,7 @@ void MyDMM::setPause(bool pause)
     m_ctrl->setPause(pause);
 }
 
-void MyDMM::nextCommand(QSharedPointer<Command> command)
+void MyDMM::nextCommand(const QSharedPointer<Command> &command)
 {
     // Nothing is written: the instrument answers nothing, so a command that waits for
     // an answer is acknowledged at once.

@@ -95,7 +95,7 @@ Q_SIGNALS:
     void frameAccepted(QByteArray frame, qint64 receivedMs);
 
 public Q_SLOTS:
-    void nextCommand(QSharedPointer<Command> command);
+    void nextCommand(const QSharedPointer<Command> &command);
     void sltCommunicationTimeout();
     void slotSerialDeviceRead(const uint8_t *data, uint len);
 

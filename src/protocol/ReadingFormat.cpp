@@ -5,14 +5,11 @@
 
 void ReadingFormat::fieldWidthAndPrecision(double value, int &fieldWidth, int &precision)
 {
-    // NaN fails every comparison and lands in the last branch.
-    if (value == 0) {
-        fieldWidth = 3;
-        precision = 0;
-    } else if (value < 10) {
+    // Zero, 100 and above, and NaN (it fails every comparison) land in the last branch.
+    if (value != 0 && value < 10) {
         fieldWidth = 4;
         precision = 2;
-    } else if (value < 100) {
+    } else if (value >= 10 && value < 100) {
         fieldWidth = 4;
         precision = 1;
     } else {

@@ -200,7 +200,10 @@ void ReportChartPainter::drawLeakage(QPainter &p, const QRectF &rect, const Insu
         return QPointF(area.left() + t / tTop * area.width(), area.bottom() - y * area.height());
     };
 
-    for (double t = 0.0; t <= tTop + tStep / 2; t += tStep) {
+    // Counted in steps, not by adding them up: a sum of steps drifts off the last tick.
+    const long ticks = std::lround(tTop / tStep);
+    for (long i = 0; i <= ticks; ++i) {
+        const double t = double(i) * tStep;
         const double x = area.left() + t / tTop * area.width();
         if (t > 0.0 && t < tTop - tStep / 2)
             gridLine(p, {x, area.top()}, {x, area.bottom()});

@@ -13,6 +13,7 @@ DlgOption::~DlgOption()
     delete ui;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the form, a slot
 void DlgOption::on_cbInfinite_toggled(bool checked)
 {
     ui->spinSamplePoints->setEnabled(!checked);

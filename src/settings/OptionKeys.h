@@ -21,7 +21,7 @@ inline constexpr char ReportRatedKv[] = "ReportRatedKv";
 
 // A settings file larger than this is not read (the defaults apply) and never rewritten:
 // the options take a few hundred bytes, and a huge file costs seconds and memory to parse.
-inline constexpr long long MaxFileBytes = 1024 * 1024;
+inline constexpr long long MaxFileBytes = 1024LL * 1024;
 
 // Language values offered by the options dialog; only Chinese changes anything at start-up.
 inline constexpr char LanguageChinese[] = "zh_CN";

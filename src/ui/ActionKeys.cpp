@@ -34,12 +34,12 @@ void ActionKeys::apply(Ui::TemplateWindow *form, QWidget *window)
              QCoreApplication::translate("ActionKeys", "Sampling and language options"), window);
     describe(form->actionClear, QKeySequence(),
              QCoreApplication::translate("ActionKeys", "Clear the table on show and the chart"), window);
-    describe(form->actionExport, QKeySequence(Qt::CTRL | Qt::Key_E),
+    describe(form->actionExport, QKeySequence(Qt::CTRL + Qt::Key_E),
              QCoreApplication::translate("ActionKeys", "Export the table on show: CSV, spreadsheet or CSV for analysis"), window);
-    describe(form->actionSaveImage, QKeySequence(Qt::CTRL | Qt::Key_S),
+    describe(form->actionSaveImage, QKeySequence(Qt::CTRL + Qt::Key_S),
              QCoreApplication::translate("ActionKeys", "Save the chart as an image"), window);
     describe(form->actionHelp, QKeySequence(Qt::Key_F1),
              QCoreApplication::translate("ActionKeys", "Open the user manual"), window);
-    describe(form->actionClose, QKeySequence(Qt::CTRL | Qt::Key_Q),
+    describe(form->actionClose, QKeySequence(Qt::CTRL + Qt::Key_Q),
              QCoreApplication::translate("ActionKeys", "Close the program"), window);
 }

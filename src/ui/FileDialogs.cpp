@@ -32,7 +32,7 @@ QString FileDialogs::askRecordsName(QWidget *parent, const QStringList &filters,
 {
     QString selected = filters.value(0);
     const QString suggested = ExportFormats::suggestedName(mode, when, ExportFormats::kindOf(selected));
-    const QString fileName = QFileDialog::getSaveFileName(
+    QString fileName = QFileDialog::getSaveFileName(
         parent, QCoreApplication::translate("TemplateWindow", "Save As"), suggested,
         filters.join(QStringLiteral(";;")), &selected);
     *kind = ExportFormats::kindOf(selected);

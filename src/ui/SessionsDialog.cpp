@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -193,9 +194,9 @@ void SessionsDialog::exportSelected()
     QVector<RecordExport::Entry> records;
     SessionReplayer replayer;
     connect(&replayer, &SessionReplayer::updateLiveData, this,
-            [&records](QSharedPointer<DMMData> d) { records.append({d, false}); });
+            [&records](QSharedPointer<DMMData> d) { records.append({std::move(d), false}); });
     connect(&replayer, &SessionReplayer::updateStoreData, this,
-            [&records](QSharedPointer<DMMData> d) { records.append({d, true}); });
+            [&records](QSharedPointer<DMMData> d) { records.append({std::move(d), true}); });
     replayer.replay(m_store->frames(id), true);
     FileDialogs::reportCsv(
         this, RecordExport::write(fileName, ExportFormats::recordFormat(kind), records), fileName);

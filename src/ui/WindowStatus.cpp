@@ -42,7 +42,10 @@ WindowStatus::WindowStatus(Ui::TemplateWindow *form, QWidget *window, MyDMM *lin
         "QLabel { background: #c62828; color: white; font-weight: bold; padding: 6px; }"));
     m_banner->hide();
     if (auto *grid = qobject_cast<QGridLayout *>(form->lcd->parentWidget()->layout())) {
-        int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+        int row = 0;
+        int column = 0;
+        int rowSpan = 1;
+        int columnSpan = 1;
         const int index = grid->indexOf(form->lcd);
         if (index >= 0)
             grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
