@@ -8,6 +8,7 @@
 #include "SessionReplayer.h"
 #include "SessionStore.h"
 #include "StoreRecordSource.h"
+#include "StoreWriter.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void replayedSessionHoldsOnlyKeys();
     void scrollThroughALongSession();
     void deletedSessionStaysOnShow();
+    void framesLetGoStayInTheTable();
 
 private:
     QString newPath() { return m_dir.filePath(QStringLiteral("s%1.sqlite").arg(++m_files)); }
@@ -328,6 +330,44 @@ void TestStoreRows::deletedSessionStaysOnShow()
     QCOMPARE(store.frames(first).size(), 0);
     QCOMPARE(kept.model->heldRecords(), qint64(150));
     QCOMPARE(cellsOf(*kept.model), cellsOf(*memory.model));
+}
+
+void TestStoreRows::framesLetGoStayInTheTable()
+{
+    // A store locked for long lets its oldest waiting frames go; their rows must stay.
+    const QString path = newPath();
+    SessionStore store;
+    QVERIFY(store.open(path));
+    QVERIFY(store.beginSession(QStringLiteral("p"), QString()) > 0);
+    StoreRecordSource source(&store);
+    ModeModel kept(DMMData::dmIR);
+    kept.model->setRecordSource(&source);
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker2"));
+    other.setDatabaseName(path);
+    QVERIFY(other.open());
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const QByteArray bytes = frame(FrameEncoder::Live, QStringLiteral("IR"), QStringLiteral("vset=500 res=7M"));
+    const QSharedPointer<DMMData> record = received(bytes, 1700000000000);
+    const int rows = StoreWriter::MaxQueued + StoreWriter::MaxQueued / 10;
+    for (int i = 0; i < rows; ++i)
+        kept.model->addData(record, StoreRecordSource::keyOf(store.currentSession(), store.appendFrame(bytes, 1700000000000)));
+    // Let go at the next failed write.
+    QTRY_COMPARE(store.droppedFrames(), qint64(StoreWriter::MaxQueued / 10));
+
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker2"));
+    QVERIFY(store.flush());
+    QTRY_COMPARE(kept.model->heldRecords(), qint64(StoreWriter::MaxQueued / 10));
+    QCOMPARE(source.state(StoreRecordSource::keyOf(store.currentSession(), 1)), RecordSource::KeyState::Lost);
+    ModeModel reference(DMMData::dmIR);
+    reference.model->addData(record);
+    const int main = kept.model->modeColumns().mainColumn();
+    // A row let go (from memory) and a written one (from the store).
+    for (const int row : {0, StoreWriter::MaxQueued / 10 - 1, StoreWriter::MaxQueued / 10, rows - 1})
+        QCOMPARE(kept.cell(row, main), reference.cell(0, main));
+    QCOMPARE(kept.model->recordAtRow(rows - 2)->dateTime, record->dateTime);
 }
 
 QTEST_GUILESS_MAIN(TestStoreRows)
