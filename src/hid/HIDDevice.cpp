@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <chrono>
 #include <deque>
 
 namespace {
@@ -102,6 +103,17 @@ QString HIDDevice::lastOpenErrorText() const
 quint64 HIDDevice::droppedReports() const
 {
     return m_droppedSeen;
+}
+
+bool HIDDevice::readPast(qint64 steadyMs) const
+{
+    return m_worker->readPast(steadyMs);
+}
+
+qint64 HIDDevice::steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void HIDDevice::setBacklogLimit(qint64 bytes)

@@ -47,6 +47,12 @@ public:
     quint64 droppedReports() const;
     // How much unread data may wait for the owner (64 MiB unless set).
     void setBacklogLimit(qint64 bytes);
+    // Whether every report the device sent before steadyMs has reached the owner: the
+    // read thread came back from the line after that time and nothing read is waiting.
+    // False while the read thread is held up (a loaded machine), whatever the wall clock.
+    bool readPast(qint64 steadyMs) const;
+    // The monotonic clock readPast() counts in, in milliseconds.
+    static qint64 steadyMs();
 
     // The transport's own scheduler: commands added to it are written to the device.
     CommandCtrl *commandCtrl() const;

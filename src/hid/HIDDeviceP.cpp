@@ -1,5 +1,7 @@
 #include "HIDDeviceP.h"
 
+#include "HIDDevice.h"
+
 #include <CommandCtrl.h>
 
 #include <QLoggingCategory>
@@ -210,6 +212,15 @@ bool HIDDeviceP::takeReports(std::deque<Report> *reports, size_t most, quint64 *
     return true;
 }
 
+bool HIDDeviceP::readPast(qint64 steadyMs) const
+{
+    // The stamp first: it is stored after the report it covers was queued.
+    if (m_lineReadAt.load() < steadyMs)
+        return false;
+    QMutexLocker locker(&m_reportMutex);
+    return m_reports.empty();
+}
+
 void HIDDeviceP::closeHandle()
 {
     if (hid_device *handle = m_handle.exchange(nullptr))
@@ -327,6 +338,7 @@ void HIDDeviceP::doRead()
             m_failedReads = 0;
             m_failureLogged = false;
             queueReport(count);
+            m_lineReadAt.store(HIDDevice::steadyMs());
         } else if (count < 0) {
             ++m_failedReads;
             if (!m_sinceCheck.isValid() || m_sinceCheck.elapsed() >= presenceCheckMs) {
@@ -380,6 +392,8 @@ int HIDDeviceP::readReport(hid_device *handle)
     waited.start();
     for (;;) {
         const int count = hid_read_timeout(handle, m_buffer, sizeof m_buffer, readSliceMs);
+        if (count <= 0)
+            m_lineReadAt.store(HIDDevice::steadyMs());
         if (count != 0 || !m_reading.load() || waited.elapsed() >= readTimeoutMs)
             return count;
     }

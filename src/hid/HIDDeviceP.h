@@ -64,6 +64,10 @@ public:
     // dropped since the device was opened. Returns true when more are waiting: the caller
     // comes back for them. Otherwise the next report read announces itself again.
     bool takeReports(std::deque<Report> *reports, size_t most, quint64 *dropped);
+    // True once everything the device sent before steadyMs (HIDDevice::steadyMs) has been
+    // read and taken by the facade: nothing read is waiting, and a read after that time
+    // came back.
+    bool readPast(qint64 steadyMs) const;
     void setBacklogLimit(qint64 bytes);
     // Closes the handle when the read loop never ran to do so (the thread was asked to
     // quit before it took the start request). Only while the read thread is stopped.
@@ -93,6 +97,8 @@ private:
     void writePendingCommands(hid_device_ *handle);
 
     std::atomic<hid_device_ *> m_handle{nullptr};
+    // When the read loop last came back from the line with everything it got queued.
+    std::atomic<qint64> m_lineReadAt{0};
     CommandCtrl *m_ctrl = nullptr;
     std::atomic<bool> m_opened{false};
     std::atomic<bool> m_reading{false};
@@ -114,7 +120,7 @@ private:
     QElapsedTimer m_sinceCheck;
 
     // Reports read and not yet taken by the facade, oldest first, within the backlog limit.
-    QMutex m_reportMutex;
+    mutable QMutex m_reportMutex;
     std::deque<Report> m_reports;
     size_t m_maxReports = DefaultBacklogBytes / BytesPerReport;
     quint64 m_dropped = 0;

@@ -234,16 +234,23 @@ void MyDMM::watchPartialFrame()
     }
     if (!m_partialTimer->isActive() || m_reassembler.consumedByteCount() != m_partialFrameAt) {
         m_partialFrameAt = m_reassembler.consumedByteCount();
-        m_partialTimer->start();
+        m_partialSince = HIDDevice::steadyMs();
+        m_partialTimer->start(PartialFrameTimeoutMs);
     }
 }
 
 void MyDMM::dropPartialFrame()
 {
     // Only the partial frame that was timed, and only if nothing restarted the clock.
-    if (!m_actived || m_partialTimer->isActive() ||
-        m_reassembler.consumedByteCount() != m_partialFrameAt ||
-        !m_reassembler.dropPartialFrame())
+    if (!m_actived || m_partialTimer->isActive() || m_reassembler.consumedByteCount() != m_partialFrameAt)
+        return;
+    // The rest may be on its way still: the read thread has not come back from the line
+    // since the time ran out, or what it read waits to be delivered. Look again later.
+    if (!m_device->readPast(m_partialSince + PartialFrameTimeoutMs)) {
+        m_partialTimer->start(ReadBehindRetryMs);
+        return;
+    }
+    if (!m_reassembler.dropPartialFrame())
         return;
     deliverFrames();
     watchPartialFrame();

@@ -26,7 +26,9 @@ class QTimer;
 //
 // A partial frame that nothing completes within PartialFrameTimeoutMs is damage too:
 // without this a damaged length would hold good readings back until more bytes come,
-// and forever after the instrument's last reading.
+// and forever after the instrument's last reading. The time counts on the line: the
+// frame is only given up once the read thread has read past it, so a read thread the
+// system holds up for a while loses nothing.
 //
 // Link: open() opens the HID device by path and starts the link's command scheduler;
 // opened() and closed() arrive twice per transition (once from the device, once from
@@ -40,6 +42,8 @@ public:
     // Longest frame accepted, header to checksum.
     static constexpr int MaxFrameLength = FrameReassembler::MaxFrameLength;
     static constexpr int PartialFrameTimeoutMs = 250;
+    // How soon a partial frame is looked at again while the read thread is behind.
+    static constexpr int ReadBehindRetryMs = 20;
 
     explicit MyDMM(QObject *parent = nullptr);
     // Closes an active link first, emitting closed().
@@ -120,6 +124,7 @@ private:
 
     QTimer *m_partialTimer = nullptr;
     qint64 m_partialFrameAt = -1; // the reassembler's consumed count when it began waiting
+    qint64 m_partialSince = 0;    // and when, on HIDDevice::steadyMs()
 
     // Local time of the last decoded frame, reused while the clock stays in the same
     // millisecond: converting to local time re-reads the time zone on every call.

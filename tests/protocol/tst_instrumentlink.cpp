@@ -112,6 +112,8 @@ private Q_SLOTS:
     void framesThroughTheLink();
     void damagedLengthHoldsNothingBack_data();
     void damagedLengthHoldsNothingBack();
+    void partialFrameTimedOnTheLine_data();
+    void partialFrameTimedOnTheLine();
     void failedSchedulerStartClosesTheDevice();
     void nothingArrivesAfterClosed();
     void partialFrameIsNotCarriedOver();
@@ -528,6 +530,36 @@ void TestInstrumentLink::damagedLengthHoldsNothingBack()
     QVERIFY(dmm.open(instrument1));
     QTRY_COMPARE_WITH_TIMEOUT(readings(recorder.live), expected, 10000);
     // Nothing after it: no reading repeated or made up from the damaged bytes.
+    QTest::qWait(2 * MyDMM::PartialFrameTimeoutMs);
+    QCOMPARE(readings(recorder.live), expected);
+    QCOMPARE(dmm.pendingByteCount(), 0);
+    dmm.close();
+}
+
+void TestInstrumentLink::partialFrameTimedOnTheLine_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QList<double>>("expected");
+    // A read thread held up longer than the time-out, the rest of the frame waiting on
+    // the line: nothing is lost (a heavily loaded machine once lost a reading this way).
+    QTest::newRow("read thread held up 600 ms") << QStringLiteral("stall 600\n") << QList<double>{1, 2, 3};
+    // The line itself quiet as long: the frame is given up, the readings after it come.
+    QTest::newRow("line quiet 600 ms") << QStringLiteral("pause 600\n") << QList<double>{1, 3};
+}
+
+void TestInstrumentLink::partialFrameTimedOnTheLine()
+{
+    QFETCH(QString, between);
+    QFETCH(QList<double>, expected);
+    const QByteArray split = liveRes(2);
+    QVERIFY(VirtualInstrument::useScenarioText(QStringLiteral("interval 10\n") + rawStep(liveRes(1)) +
+                                               rawStep(split.left(7)) + between +
+                                               rawStep(split.mid(7)) + rawStep(liveRes(3))));
+    MyDMM dmm;
+    Recorder recorder(&dmm);
+    QVERIFY(dmm.open(instrument1));
+    QTRY_COMPARE_WITH_TIMEOUT(readings(recorder.live).value(0), 1.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(readings(recorder.live).size(), expected.size(), 10000);
     QTest::qWait(2 * MyDMM::PartialFrameTimeoutMs);
     QCOMPARE(readings(recorder.live), expected);
     QCOMPARE(dmm.pendingByteCount(), 0);

@@ -250,6 +250,11 @@ bool Parser::parseLine(const QStringList &words, int line, QString *error)
             return fail(error, line, QStringLiteral("errors needs a count from 1"));
         step.kind = ScenarioStep::Errors;
         step.value = number;
+    } else if (keyword == QLatin1String("stall")) {
+        if (!takeNumber(words, 1, maxMilliseconds, &number))
+            return fail(error, line, QStringLiteral("stall needs milliseconds"));
+        step.kind = ScenarioStep::Stall;
+        step.value = number;
     } else if (keyword == QLatin1String("unplug")) {
         if (words.size() != 1)
             return fail(error, line, QStringLiteral("unplug takes nothing"));

@@ -16,6 +16,7 @@ struct ScenarioStep
         Interval, // value: milliseconds from one report to the next, from here on
         Packing,  // value: 0 one frame per report, 1 stream packed into full reports
         Errors,   // value: number of reads that fail
+        Stall,    // value: ms the next read is held up, whatever its time-out
         Unplug,   // the cable is pulled; value: ms until it is plugged back in, -1 never;
                   // `bytes`: the path it comes back under (UTF-8), empty for the same one
         Repeat,   // value: count, -1 forever; `body` holds the repeated steps

@@ -134,6 +134,16 @@ void ScenarioPlayer::fill()
                 m_outbox.push_back(std::move(event));
             }
             break;
+        case ScenarioStep::Stall: {
+            flushPack();
+            // The reports after it keep their times: they are late when the read returns.
+            Event event;
+            event.kind = Event::Stall;
+            event.due = m_cursor;
+            event.stallMs = step->value;
+            m_outbox.push_back(std::move(event));
+            break;
+        }
         case ScenarioStep::Unplug: {
             flushPack();
             Event event;

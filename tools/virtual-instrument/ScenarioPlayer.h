@@ -18,12 +18,13 @@ class ScenarioPlayer
 public:
     struct Event
     {
-        enum Kind { Report, Error, Unplugged, End };
+        enum Kind { Report, Error, Stall, Unplugged, End };
         Kind kind = End;
         QByteArray report; // Report: the bytes a read returns (length byte first);
                            // Unplugged: the path it comes back under, empty for the same
         qint64 due = 0;    // when it becomes readable
         qint64 replugMs = -1; // Unplugged: how long the cable stays out, -1 for good
+        qint64 stallMs = 0;   // Stall: how long the read is held up
     };
 
     explicit ScenarioPlayer(std::shared_ptr<const Scenario> scenario);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 using VirtualInstrument::DeviceEntry;
 using VirtualInstrument::DeviceRegistry;
@@ -231,6 +232,15 @@ int HID_API_EXPORT HID_API_CALL hid_read_timeout(hid_device *dev, unsigned char 
             dev->unplugged = true;
             DeviceRegistry::instance().unplug(index, dev->generation, due, event.replugMs, event.report,
                                               dev->player);
+            continue;
+        }
+        if (event.kind == ScenarioPlayer::Event::Stall) {
+            // A read thread the system does not schedule: nothing comes back meanwhile.
+            const auto held = std::chrono::milliseconds(event.stallMs);
+            dev->player->take();
+            lock.unlock();
+            std::this_thread::sleep_for(held);
+            lock.lock();
             continue;
         }
         if (event.kind == ScenarioPlayer::Event::Error) {
