@@ -84,8 +84,9 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() < 0 || !index.model())
         return QVariant();
-    // Held for the whole call: reading another page could let the cached one go.
-    const QSharedPointer<DMMData> held = rowRecord(index.row());
+    // A reference, not a copy: asked for every cell, and nothing in this call reads another
+    // page that could let the cached one go.
+    const QSharedPointer<DMMData> &held = rowRecord(index.row());
     DMMData *record = held.data();
     if (!record)
         return QVariant();
@@ -254,7 +255,13 @@ void DataModel::clear()
     endRemoveRows();
 }
 
-QSharedPointer<DMMData> DataModel::inMemory(int row) const
+const QSharedPointer<DMMData> &DataModel::noRecord()
+{
+    static const QSharedPointer<DMMData> none;
+    return none;
+}
+
+const QSharedPointer<DMMData> &DataModel::inMemory(int row) const
 {
     const quint64 slot = m_slots[size_t(row)];
     if (slot & HeldBit)
@@ -269,15 +276,18 @@ QSharedPointer<DMMData> DataModel::inMemory(int row) const
         if (it != m_waiting.end() && it->first == row)
             return it->second;
     }
-    return QSharedPointer<DMMData>();
+    return noRecord();
 }
 
-QSharedPointer<DMMData> DataModel::rowRecord(int row) const
+const QSharedPointer<DMMData> &DataModel::rowRecord(int row) const
 {
     if (row < 0 || size_t(row) >= m_slots.size())
-        return QSharedPointer<DMMData>();
-    if (QSharedPointer<DMMData> record = inMemory(row))
+        return noRecord();
+    if (const QSharedPointer<DMMData> &record = inMemory(row))
         return record;
+    const auto at = [](const Page &page, int i) -> const QSharedPointer<DMMData> & {
+        return i < page.records.size() ? page.records.at(i) : noRecord();
+    };
 
     const int first = row - row % PageRows;
     for (Page &page : m_pages) {
@@ -287,7 +297,7 @@ QSharedPointer<DMMData> DataModel::rowRecord(int row) const
         // A page read while the table was shorter lacks the rows added since.
         if (row - first >= page.records.size())
             page.records = records(first, PageRows);
-        return page.records.value(row - first);
+        return at(page, row - first);
     }
     Page page;
     page.first = first;
@@ -297,10 +307,10 @@ QSharedPointer<DMMData> DataModel::rowRecord(int row) const
         const auto oldest = std::min_element(m_pages.begin(), m_pages.end(),
                                              [](const Page &a, const Page &b) { return a.used < b.used; });
         *oldest = std::move(page);
-        return oldest->records.value(row - first);
+        return at(*oldest, row - first);
     }
     m_pages.push_back(std::move(page));
-    return m_pages.back().records.value(row - first);
+    return at(m_pages.back(), row - first);
 }
 
 int DataModel::cachedRecords() const

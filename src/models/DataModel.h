@@ -95,9 +95,11 @@ private:
     };
     static constexpr quint64 HeldBit = quint64(1) << 63;
 
-    // The record of a row without the source, or null when only the source has it.
-    QSharedPointer<DMMData> inMemory(int row) const;
-    QSharedPointer<DMMData> rowRecord(int row) const;
+    // The record of a row without the source (null when only the source has it), and of
+    // any row: references into what the model holds, good until the next row is read.
+    const QSharedPointer<DMMData> &inMemory(int row) const;
+    const QSharedPointer<DMMData> &rowRecord(int row) const;
+    static const QSharedPointer<DMMData> &noRecord();
     void settleKeys();
     void keepKeys(quint64 first, quint64 last);
 
