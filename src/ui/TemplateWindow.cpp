@@ -4,6 +4,7 @@
 
 #include "ActionKeys.h"
 #include "ChartImage.h"
+#include "ChartMenu.h"
 #include "ChartSeries.h"
 #include "ConnectionAdvice.h"
 #include "DataModel.h"
@@ -19,8 +20,7 @@
 #include "ReadingPanel.h"
 #include "ReplayedSession.h"
 #include "ReportDialog.h"
-#include "SessionStore.h"
-#include "SessionsDialog.h"
+#include "SessionShow.h"
 #include "TableExport.h"
 #include "TableViews.h"
 #include "TimeChart.h"
@@ -32,7 +32,6 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTimerEvent>
@@ -102,6 +101,7 @@ void TemplateWindow::initObject()
     m_export = new TableExport(this, m_dmm);
     m_store = std::make_unique<WindowStore>(m_dmm);
     m_modelSet->setRecordSource(m_store->recordSource());
+    m_sessions = new SessionShow(ui, m_store.get(), this);
 }
 
 void TemplateWindow::initWidget()
@@ -114,14 +114,7 @@ void TemplateWindow::initWidget()
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Sessions: the store's kept connections, opened again.
-    auto *sessions = new QAction(QIcon(QStringLiteral(":/images/sessions.png")), tr("Sessions"), this);
-    sessions->setObjectName(QStringLiteral("actionSessions"));
-    sessions->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
-    sessions->setToolTip(tr("Sessions kept in the store (%1)")
-                             .arg(sessions->shortcut().toString(QKeySequence::NativeText)));
-    connect(sessions, &QAction::triggered, this, &TemplateWindow::openSessions);
-    addAction(sessions);
-    ui->toolBarMain->addAction(sessions);
+    connect(m_sessions->createAction(), &QAction::triggered, this, &TemplateWindow::openSessions);
     ui->toolBarMain->addWidget(spacer);
     ui->toolBarMain->addAction(ui->actionClose);
 
@@ -202,14 +195,9 @@ void TemplateWindow::initPlot()
 bool TemplateWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu && watched->objectName() == QLatin1String("plot1")) {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(ui->actionSaveImage);
-        QAction *log = menu->addAction(tr("Logarithmic value axis"));
-        log->setCheckable(true);
-        log->setChecked(m_chart->logScale());
-        connect(log, &QAction::toggled, this, &TemplateWindow::setChartLogScale);
-        menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        ChartMenu::exec(this, ui->actionSaveImage, m_chart->logScale(),
+                        [this](bool on) { setChartLogScale(on); },
+                        static_cast<QContextMenuEvent *>(event)->globalPos());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -354,7 +342,7 @@ void TemplateWindow::on_actionStart_triggered()
     if (path.isEmpty())
         return;
     // Back to the instrument: a session on show gives way to the new readings.
-    if (m_store->sessionShown() >= 0)
+    if (m_sessions->isShown())
         leaveSession();
     if (m_dmm->open(path)) {
         m_instrumentPath = path;
@@ -379,13 +367,9 @@ void TemplateWindow::on_actionReport_triggered()
 
 void TemplateWindow::openSessions()
 {
-    if (!m_store->isOpen()) {
-        QMessageBox::information(this, QString(), tr("No store is open, so there are no sessions."));
-        return;
-    }
-    SessionsDialog dialog(m_store->store(), this);
-    if (dialog.exec() == QDialog::Accepted && dialog.chosenSession() >= 0)
-        showSession(dialog.chosenSession());
+    const qint64 id = m_sessions->choose();
+    if (id >= 0)
+        showSession(id);
 }
 
 void TemplateWindow::showSession(qint64 id)
@@ -394,32 +378,18 @@ void TemplateWindow::showSession(qint64 id)
     // mixes with the replayed readings.
     if (m_dmm->actived())
         m_dmm->close();
-    const SessionInfo session = m_store->store()->session(id);
-    if (!session.isValid())
+    if (!m_sessions->exists(id))
         return;
     clearAllModels();
-
-    const ReplayedSession::Outcome shown =
-        ReplayedSession::fill(m_store->store(), id, m_modelSet.get(), m_panel.get());
+    const ReplayedSession::Outcome shown = m_sessions->show(id, m_modelSet.get(), m_panel.get());
     if (shown.anyStored)
         changeStoredDataMode(shown.firstStored, true);
-
-    m_store->setSessionShown(
-        id, tr("Session %1 of %2 on show (read-only); Start goes back to the instrument.")
-                .arg(id)
-                .arg(QDateTime::fromMSecsSinceEpoch(session.startedMs)
-                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-    ui->actionPause->setEnabled(false);
-    ui->actionClear->setEnabled(false);
-    if (shown.anyLive || !shown.anyStored) {
-        ui->tabWgTV->setCurrentIndex(TableViews::LivePage);
+    m_liveShown = shown.anyLive || !shown.anyStored;
+    ui->tabWgTV->setCurrentIndex(m_liveShown ? TableViews::LivePage : TableViews::StoredPage);
+    if (m_liveShown)
         changeLiveDataMode(shown.anyLive ? shown.lastLive : m_liveMode, true);
-        m_liveShown = true;
-    } else {
-        ui->tabWgTV->setCurrentIndex(TableViews::StoredPage);
+    else
         changeStoredDataMode(m_storedMode, true);
-        m_liveShown = false;
-    }
     m_tables->scrollToBottomSoon(ui->tv1);
     m_tables->scrollToBottomSoon(ui->tvStored);
 }
@@ -427,9 +397,7 @@ void TemplateWindow::showSession(qint64 id)
 void TemplateWindow::leaveSession()
 {
     clearAllModels();
-    m_store->setSessionShown(-1, QString());
-    ui->actionPause->setEnabled(true);
-    ui->actionClear->setEnabled(true);
+    m_sessions->leave();
     if (m_tables->livePageShown())
         changeLiveDataMode(m_liveMode, true);
     else

@@ -14,6 +14,7 @@ class DataModel;
 class DisplayPacer;
 class ModelSet;
 class ReadingPanel;
+class SessionShow;
 class TableExport;
 class TableViews;
 class TimeChart;
@@ -165,4 +166,6 @@ private:
     TableExport *m_export = nullptr;
     // The two tables, their pages and the stored-mode buttons.
     TableViews *m_tables = nullptr;
+    // The Sessions action and a kept session on show.
+    SessionShow *m_sessions = nullptr;
 };
