@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 QString sqliteError(sqlite3 *db)
@@ -32,25 +34,48 @@ void StoreReader::release()
 {
     sqlite3_finalize(m_frames);
     m_frames = nullptr;
+    sqlite3_finalize(m_frameAt);
+    m_frameAt = nullptr;
+}
+
+bool StoreReader::prepare(sqlite3_stmt **statement, const char *sql, QString *error)
+{
+    if (*statement)
+        return true;
+    if (!m_db) {
+        *error = QStringLiteral("the store's connection is not a SQLite one");
+        return false;
+    }
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
+        *error = sqliteError(m_db);
+        *statement = nullptr;
+        return false;
+    }
+    return true;
+}
+
+StoredFrame StoreReader::frameOf(sqlite3_stmt *statement)
+{
+    StoredFrame f;
+    f.seq = sqlite3_column_int64(statement, 0);
+    f.receivedMs = sqlite3_column_int64(statement, 1);
+    f.type = sqlite3_column_int(statement, 2);
+    f.mode = sqlite3_column_int(statement, 3);
+    f.row = sqlite3_column_int(statement, 4) != 0;
+    // The blob's pointer first, then its size, as SQLite asks.
+    const char *bytes = static_cast<const char *>(sqlite3_column_blob(statement, 5));
+    f.bytes = QByteArray(bytes, sqlite3_column_bytes(statement, 5));
+    return f;
 }
 
 bool StoreReader::frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int limit,
                          QVector<StoredFrame> *out, QString *error)
 {
-    if (!m_db) {
-        *error = QStringLiteral("the store's connection is not a SQLite one");
+    if (!prepare(&m_frames,
+                 "SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
+                 " WHERE session_id = ? AND seq BETWEEN ? AND ? ORDER BY seq LIMIT ?",
+                 error))
         return false;
-    }
-    if (!m_frames
-        && sqlite3_prepare_v3(m_db,
-                              "SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
-                              " WHERE session_id = ? AND seq BETWEEN ? AND ? ORDER BY seq LIMIT ?",
-                              -1, SQLITE_PREPARE_PERSISTENT, &m_frames, nullptr)
-               != SQLITE_OK) {
-        *error = sqliteError(m_db);
-        m_frames = nullptr;
-        return false;
-    }
     sqlite3_bind_int64(m_frames, 1, session);
     sqlite3_bind_int64(m_frames, 2, firstSeq);
     sqlite3_bind_int64(m_frames, 3, lastSeq);
@@ -58,23 +83,45 @@ bool StoreReader::frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int li
     if (limit > 0)
         out->reserve(out->size() + limit);
     int rc;
-    while ((rc = sqlite3_step(m_frames)) == SQLITE_ROW) {
-        StoredFrame f;
-        f.seq = sqlite3_column_int64(m_frames, 0);
-        f.receivedMs = sqlite3_column_int64(m_frames, 1);
-        f.type = sqlite3_column_int(m_frames, 2);
-        f.mode = sqlite3_column_int(m_frames, 3);
-        f.row = sqlite3_column_int(m_frames, 4) != 0;
-        // The blob's pointer first, then its size, as SQLite asks.
-        const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_frames, 5));
-        f.bytes = QByteArray(bytes, sqlite3_column_bytes(m_frames, 5));
-        out->append(std::move(f));
-    }
+    while ((rc = sqlite3_step(m_frames)) == SQLITE_ROW)
+        out->append(frameOf(m_frames));
     const bool ok = rc == SQLITE_DONE;
     if (!ok)
         *error = sqliteError(m_db);
     // Reset at once: a statement left open would hold its read snapshot.
     sqlite3_reset(m_frames);
     sqlite3_clear_bindings(m_frames);
+    return ok;
+}
+
+bool StoreReader::framesAt(qint64 session, const QVector<qint64> &seqs, QVector<StoredFrame> *out,
+                           QString *error)
+{
+    if (!prepare(&m_frameAt,
+                 "SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
+                 " WHERE session_id = ? AND seq = ?",
+                 error))
+        return false;
+    QVector<qint64> wanted = seqs;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    out->reserve(out->size() + wanted.size());
+    sqlite3_bind_int64(m_frameAt, 1, session);
+    bool ok = true;
+    // One kept statement stepped per number: no statement text to build and parse per page.
+    for (const qint64 seq : wanted) {
+        sqlite3_bind_int64(m_frameAt, 2, seq);
+        const int rc = sqlite3_step(m_frameAt);
+        if (rc == SQLITE_ROW) {
+            out->append(frameOf(m_frameAt));
+        } else if (rc != SQLITE_DONE) {
+            *error = sqliteError(m_db);
+            ok = false;
+        }
+        sqlite3_reset(m_frameAt);
+        if (!ok)
+            break;
+    }
+    sqlite3_clear_bindings(m_frameAt);
     return ok;
 }

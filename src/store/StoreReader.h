@@ -28,11 +28,18 @@ public:
     // negative limit), in seq order. False with the reason when SQLite fails.
     bool frames(qint64 session, qint64 firstSeq, qint64 lastSeq, int limit, QVector<StoredFrame> *out,
                 QString *error);
+    // Appends the frames of the listed seq numbers in seq order, each once, absent ones left out.
+    bool framesAt(qint64 session, const QVector<qint64> &seqs, QVector<StoredFrame> *out, QString *error);
 
-    // Lets the statement go; the reader prepares it again if asked once more.
+    // Lets the statements go; the reader prepares them again if asked once more.
     void release();
 
 private:
+    bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
+    // The current row of a frame query, columns as both queries select them.
+    static StoredFrame frameOf(sqlite3_stmt *statement);
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_frames = nullptr;
+    sqlite3_stmt *m_frameAt = nullptr;
 };

@@ -445,34 +445,9 @@ QVector<StoredFrame> StoreWriter::framesAt(qint64 session, const QVector<qint64>
     QVector<StoredFrame> list;
     if (!m_db.isOpen() || seqs.isEmpty())
         return list;
-    // Numbers only, so they go into the statement as text: one query for a whole page.
-    QString in;
-    in.reserve(seqs.size() * 8);
-    for (qint64 seq : seqs) {
-        if (!in.isEmpty())
-            in += QLatin1Char(',');
-        in += QString::number(seq);
-    }
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT seq, received_ms, type, mode, is_row, bytes FROM frame"
-                             " WHERE session_id = ? AND seq IN (%1) ORDER BY seq").arg(in));
-    q.addBindValue(session);
-    if (!q.exec()) {
-        *error = sqlError(q.lastError());
-        return list;
-    }
-    list.reserve(seqs.size());
-    while (q.next()) {
-        StoredFrame f;
-        f.seq = q.value(0).toLongLong();
-        f.receivedMs = q.value(1).toLongLong();
-        f.type = q.value(2).toInt();
-        f.mode = q.value(3).toInt();
-        f.row = q.value(4).toInt() != 0;
-        f.bytes = q.value(5).toByteArray();
-        list.append(f);
-    }
+    if (!m_reader)
+        m_reader.reset(new StoreReader(m_db));
+    m_reader->framesAt(session, seqs, &list, error);
     return list;
 }
 

@@ -94,6 +94,36 @@ private Q_SLOTS:
         }
     }
 
+    void listedSeqs_data()
+    {
+        QTest::addColumn<QVector<qint64>>("asked");
+        QTest::addColumn<QVector<qint64>>("expected");
+        QTest::newRow("in order") << QVector<qint64>{2, 3, 9} << QVector<qint64>{2, 3, 9};
+        QTest::newRow("out of order, twice") << QVector<qint64>{9, 2, 9, 3, 2} << QVector<qint64>{2, 3, 9};
+        QTest::newRow("absent ones left out") << QVector<qint64>{0, -4, 25, 26, 1000} << QVector<qint64>{25};
+        QTest::newRow("none") << QVector<qint64>{} << QVector<qint64>{};
+    }
+
+    void listedSeqs()
+    {
+        QFETCH(QVector<qint64>, asked);
+        QFETCH(QVector<qint64>, expected);
+
+        SessionStore store;
+        QVERIFY(store.open(m_path));
+        const QVector<StoredFrame> got = store.writtenFrames(m_session, asked);
+        QVector<qint64> seqs;
+        for (const StoredFrame &f : got) {
+            seqs << f.seq;
+            QCOMPARE(f.bytes, frameAt(int(f.seq)));
+            QCOMPARE(f.receivedMs, receivedAt(int(f.seq)));
+            QCOMPARE(f.row, f.seq % 3 == 0);
+        }
+        QCOMPARE(seqs, expected);
+        // Another session's numbers are its own.
+        QVERIFY(store.writtenFrames(m_session + 1, asked).isEmpty());
+    }
+
     // Chunk after chunk while frames keep coming: each read sees what was handed over
     // before it, and the last chunk ends where the session does.
     void chunksWhileRecording()
