@@ -6,12 +6,11 @@
 #include "ChartImage.h"
 #include "ChartMenu.h"
 #include "ChartSeries.h"
-#include "ConnectionAdvice.h"
 #include "DataModel.h"
-#include "DeviceChooser.h"
 #include "DisplayPacer.h"
 #include "FileDialogs.h"
 #include "LayoutGate.h"
+#include "LinkControl.h"
 #include "ModeColumns.h"
 #include "ModelSet.h"
 #include "MyDMM.h"
@@ -27,8 +26,6 @@
 #include "Utils.h"
 #include "WindowStatus.h"
 #include "WindowStore.h"
-
-#include <HIDDevice.h>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -102,6 +99,7 @@ void TemplateWindow::initObject()
     m_store = std::make_unique<WindowStore>(m_dmm);
     m_modelSet->setRecordSource(m_store->recordSource());
     m_sessions = new SessionShow(ui, m_store.get(), this);
+    m_link = std::make_unique<LinkControl>(ui, m_dmm, this);
 }
 
 void TemplateWindow::initWidget()
@@ -334,24 +332,13 @@ void TemplateWindow::refreshDisplay(int parts)
 void TemplateWindow::on_actionStart_triggered()
 {
     m_export->cancel();
-    if (m_dmm->actived()) {
-        m_dmm->close();
-        return;
-    }
-    const QString path = DeviceChooser::choose(this);
-    if (path.isEmpty())
-        return;
-    // Back to the instrument: a session on show gives way to the new readings.
-    if (m_sessions->isShown())
-        leaveSession();
-    if (m_dmm->open(path)) {
-        m_instrumentPath = path;
-    } else {
-        const HIDDevice *device = m_dmm->device();
-        ConnectionAdvice::warn(this, tr("Failed to open device."),
-                               ConnectionAdvice::openFailed(device->lastOpenError(), path,
-                                                            device->lastOpenErrorText()));
-    }
+    const QString opened = m_link->toggle([this] {
+        // Back to the instrument: a session on show gives way to the new readings.
+        if (m_sessions->isShown())
+            leaveSession();
+    });
+    if (!opened.isEmpty())
+        m_instrumentPath = opened;
 }
 
 void TemplateWindow::on_actionReport_triggered()
@@ -511,21 +498,17 @@ void TemplateWindow::updateStoreData(QSharedPointer<DMMData> data)
 
 void TemplateWindow::communicationTimeout()
 {
-    QMessageBox::critical(this, QString(),
-                          tr("Data communication error.The equipment may have been disconnected."),
-                          QMessageBox::Ok);
+    m_link->tellTimeout();
 }
 
 void TemplateWindow::dmmOpened()
 {
-    ui->actionStart->setCheckable(true);
-    ui->actionStart->setChecked(true);
+    m_link->showOpen(true);
 }
 
 void TemplateWindow::dmmClosed()
 {
-    ui->actionStart->setChecked(false);
-    ui->actionStart->setCheckable(false);
+    m_link->showOpen(false);
 }
 
 void TemplateWindow::plot1SelectionChangedByUser()

@@ -12,6 +12,7 @@
 
 class DataModel;
 class DisplayPacer;
+class LinkControl;
 class ModelSet;
 class ReadingPanel;
 class SessionShow;
@@ -168,4 +169,6 @@ private:
     TableViews *m_tables = nullptr;
     // The Sessions action and a kept session on show.
     SessionShow *m_sessions = nullptr;
+    // The Start action's open and close of the link.
+    std::unique_ptr<LinkControl> m_link;
 };
