@@ -9,13 +9,11 @@
 #include "DataModel.h"
 #include "DisplayPacer.h"
 #include "FileDialogs.h"
-#include "LayoutGate.h"
 #include "LinkControl.h"
 #include "ModeColumns.h"
 #include "ModelSet.h"
 #include "MyDMM.h"
 #include "OptionKeys.h"
-#include "ProGlobal.h"
 #include "ReadingPanel.h"
 #include "ReplayedSession.h"
 #include "ReportDialog.h"
@@ -24,13 +22,13 @@
 #include "TableViews.h"
 #include "TimeChart.h"
 #include "Utils.h"
+#include "WindowLook.h"
 #include "WindowStatus.h"
 #include "WindowStore.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMessageBox>
-#include <QTabBar>
 #include <QTimerEvent>
 #include <qcustomplot.h>
 
@@ -104,31 +102,9 @@ void TemplateWindow::initObject()
 
 void TemplateWindow::initWidget()
 {
-    setWindowTitle(QStringLiteral("%1 %2").arg(ProGlobal::instance()->appTitle(),
-                                               ProGlobal::instance()->appVersion()));
-    setWindowIcon(QIcon(QStringLiteral(":images/app3.ico")));
-
-    // Close sits at the right end of the toolbar, pushed there by an expanding spacer.
-    auto *spacer = new QWidget;
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Sessions: the store's kept connections, opened again.
+    // Sessions: the store's kept connections, opened again; Close goes after it.
     connect(m_sessions->createAction(), &QAction::triggered, this, &TemplateWindow::openSessions);
-    ui->toolBarMain->addWidget(spacer);
-    ui->toolBarMain->addAction(ui->actionClose);
-
-    ui->toolBar->hide();
-    ui->actionPause->setCheckable(true);
-    ui->actionStart->setCheckable(false);
-    ui->splitterMain->setSizes({100, 200});
-
-    ui->tabWidgetChart->tabBar()->hide();
-    ui->tabWidget->setTabPosition(QTabWidget::North);
-    ui->tabWidget->tabBar()->hide();
-    ui->tabWidget->setTabText(0, QString());
-    // Around everything: without the gate, each new reading on the panel repaints it all.
-    new LayoutGate(ui->tabWidget);
-
-    ui->pnlControl->hide();
+    WindowLook::apply(ui, this);
     initPlot();
 
     m_tables->setUp();
