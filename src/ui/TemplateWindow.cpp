@@ -15,6 +15,7 @@
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ReadingPanel.h"
+#include "RecordingRules.h"
 #include "ReplayedSession.h"
 #include "ReportDialog.h"
 #include "SessionShow.h"
@@ -429,13 +430,8 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
     if (!isKnownMode(data->mode))
         return;
 
-    if (m_paused)
-        return;
-    if (m_samplePoints != -1 && m_liveModel->rowCount() >= m_samplePoints)
-        return;
-    // Only a running sampling timer gates recording: an interval below zero starts no
-    // timer, and would otherwise stop every reading for good.
-    if (m_sampleInterval > 0 && !m_sampleDue)
+    if (!RecordingRules::sampled(m_paused, m_samplePoints, m_liveModel->rowCount(), m_sampleInterval,
+                                 m_sampleDue))
         return;
     m_sampleDue = false;
 
@@ -449,7 +445,7 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
         changeLiveDataMode(data->mode, false, false);
     }
 
-    if (data->mode == DMMData::dmVOLT || !m_recordAtTesttime || data->testing) {
+    if (RecordingRules::kept(data->mode, data->testing, m_recordAtTesttime)) {
         updateLiveDataToTableView(data);
         m_store->markRow();
         if (onLivePage)
