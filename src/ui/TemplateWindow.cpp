@@ -22,7 +22,6 @@
 #include "TableExport.h"
 #include "TableViews.h"
 #include "TimeChart.h"
-#include "Utils.h"
 #include "WindowLook.h"
 #include "WindowStatus.h"
 #include "WindowStore.h"
