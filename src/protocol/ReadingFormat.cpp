@@ -36,7 +36,7 @@ QString fixedText(double k, int precision, int width)
     if (!(std::fabs(k) < kExact) || precision < 0 || precision > 2)
         return QString();
     const bool negative = k < 0;
-    quint64 n = quint64(negative ? -k : k);
+    auto n = quint64(negative ? -k : k);
     char16_t digits[24];
     int at = 24;
     for (int i = 0; i < precision; ++i) {
