@@ -5,13 +5,18 @@
 //    formatting, encoding, writing the temporary file and putting it in place, with the
 //    progress reported. For comparison it first reads every display cell once without
 //    writing, the model's own share.
-// 2. Kept sessions of live IR frames exported from the store as `orvanta-cli export
-//    --format csv` does (SessionExport: ranged reads, decoding, CSV for analysis), each in
-//    a process of its own so its peak resident memory is the export's alone.
+// 2. Kept sessions of live IR frames, each measured in a process of its own so its peak
+//    resident memory is the export's alone:
+//    - the table CSV of a store-backed live IR table (every row a key, its record read
+//      back from the store a page at a time), as the window exports it;
+//    - the session exported as `orvanta-cli export --format csv` does (SessionExport:
+//      ranged reads and decoding on a second thread, CSV for analysis).
 //
 //   bench_csv_export [rows] [runs] [session frames ...]
 //       defaults 1000000, 3, and sessions of 1000000 and 10000000 frames; 0 frames: none
+//   bench_csv_export --fill STORE FRAMES                     (keeps a session, prints its number)
 //   bench_csv_export --session-export STORE SESSION FILE     (one export, used by the above)
+//   bench_csv_export --table-export STORE SESSION FILE       (likewise)
 
 #include "DataModel.h"
 #include "DataModelIR.h"
@@ -22,7 +27,9 @@
 #include "LocalZone.h"
 #include "RecordFileWriter.h"
 #include "SessionExport.h"
+#include "SessionReplayer.h"
 #include "SessionStore.h"
+#include "StoreRecordSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -194,6 +201,50 @@ int sessionExport(const QString &storePath, qint64 id, const QString &fileName)
     return 0;
 }
 
+// The session's frames as the rows of a store-backed live IR table, exported as shown.
+int tableExport(const QString &storePath, qint64 id, const QString &fileName)
+{
+    QTextStream out(stdout);
+    SessionStore store;
+    if (!store.open(storePath)) {
+        out << "store not opened\n";
+        return 1;
+    }
+    const qint64 frames = store.session(id).frameCount;
+    StoreRecordSource source(&store);
+    const QList<Column *> columns = DataModel::createColumns(DMMData::dmIR);
+    DataModelIR model(columns);
+    model.setRecordSource(&source);
+    // Every frame is written already: a row costs its key, the record is read back. The
+    // model keeps the newest record it was handed, so that one is the real last record.
+    const QSharedPointer<DMMData> any = bench::makeIrRecord(0, QDateTime::currentDateTime());
+    const QVector<StoredFrame> last = store.frames(id, frames, frames);
+    SessionReplayer decoder;
+    for (qint64 seq = 1; seq <= frames; ++seq) {
+        const bool newest = seq == frames && !last.isEmpty();
+        model.addData(newest ? decoder.decode(last.constFirst()) : any,
+                      StoreRecordSource::keyOf(id, seq));
+    }
+    out << "store-backed table: " << model.rowCount() << " rows, " << model.heldRecords()
+        << " records held, peak RSS so far " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
+    int reports = 0;
+    ExportProgress progress = tenths(out, &reports);
+    QElapsedTimer timer;
+    timer.start();
+    const ExportStatus status = CsvTableWriter::write(&model, fileName, progress);
+    const double s = timer.nsecsElapsed() / 1e9;
+    qDeleteAll(columns);
+    if (!status.ok()) {
+        out << "export failed\n";
+        return 1;
+    }
+    out << "table export: " << status.rows << " rows, " << seconds(s) << " s, "
+        << QFileInfo(fileName).size() << " bytes, "
+        << QString::number(status.rows / s / 1e6, 'f', 2) << " M rows/s, " << reports
+        << " progress reports, peak RSS " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,6 +255,14 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == QLatin1String("--session-export") && args.size() == 4)
         return sessionExport(args.at(1), args.at(2).toLongLong(), args.at(3));
+    if (args.value(0) == QLatin1String("--table-export") && args.size() == 4)
+        return tableExport(args.at(1), args.at(2).toLongLong(), args.at(3));
+    if (args.value(0) == QLatin1String("--fill") && args.size() == 3) {
+        QTextStream out(stdout);
+        const qint64 id = fillStore(args.at(1), args.at(2).toLongLong(), out);
+        out << "session " << id << "\n";
+        return id < 0 ? 1 : 0;
+    }
 
     const int rows = args.size() > 0 ? args.at(0).toInt() : 1000000;
     const int runs = args.size() > 1 ? args.at(1).toInt() : 3;
@@ -230,16 +289,19 @@ int main(int argc, char **argv)
             out << "the store could not be filled\n";
             return 1;
         }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(app.applicationFilePath(),
-                    {QStringLiteral("--session-export"), storePath, QString::number(id),
-                     dir.filePath(QStringLiteral("session.csv"))});
-        child.waitForFinished(-1);
-        out << "session of " << frames << " frames:\n" << child.readAllStandardOutput();
-        out.flush();
-        if (child.exitCode() != 0)
-            return 1;
+        for (const char *how : {"--table-export", "--session-export"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(app.applicationFilePath(),
+                        {QLatin1String(how), storePath, QString::number(id),
+                         dir.filePath(QStringLiteral("export.csv"))});
+            child.waitForFinished(-1);
+            out << "session of " << frames << " frames, " << how << ":\n"
+                << child.readAllStandardOutput();
+            out.flush();
+            if (child.exitCode() != 0)
+                return 1;
+        }
     }
     return 0;
 }

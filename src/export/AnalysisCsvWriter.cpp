@@ -3,6 +3,8 @@
 #include "JsonLinesWriter.h"
 #include "RecordValues.h"
 
+#include <charconv>
+
 namespace {
 
 QByteArray field(const QVariant &value)
@@ -13,7 +15,12 @@ QByteArray field(const QVariant &value)
         return value.toBool() ? "1" : "0";
     if (value.userType() == QMetaType::QString)
         return value.toString().toUtf8(); // only fixed words ("pass", "IR"): nothing to quote
-    return QByteArray::number(value.toDouble(), 'g', 12);
+    // As QByteArray::number(v, 'g', 12), which prints -0 as 0, at a fraction of its cost.
+    const double number = value.toDouble() == 0 ? 0.0 : value.toDouble();
+    char text[32];
+    const auto printed = std::to_chars(text, text + sizeof text, number,
+                                       std::chars_format::general, 12);
+    return QByteArray(text, int(printed.ptr - text));
 }
 
 } // namespace
@@ -35,11 +42,13 @@ QByteArray AnalysisCsvWriter::line(qint64 seq, const RecordView &view)
     out += view.kind.toUtf8();
     out += ',';
     out += view.mode.toUtf8();
-    for (const QString &key : RecordValues::allValueKeys()) {
+    static const QStringList valueKeys = RecordValues::allValueKeys();
+    static const QStringList flagKeys = RecordValues::allFlagKeys();
+    for (const QString &key : valueKeys) {
         out += ',';
         out += field(view.value(key));
     }
-    for (const QString &key : RecordValues::allFlagKeys()) {
+    for (const QString &key : flagKeys) {
         out += ',';
         out += field(view.flag(key));
     }

@@ -1,5 +1,8 @@
 #include "JsonLinesWriter.h"
 
+#include <cstdio>
+
+#include <QLocale>
 #include <QTimeZone>
 
 namespace {
@@ -62,6 +65,20 @@ QString JsonLinesWriter::timeText(const QDateTime &time)
         return QString();
     const int offset = time.offsetFromUtc();
     const int minutes = qAbs(offset) / 60;
+    const QDate date = time.date();
+    // QDateTime::toString writes the system locale's digits.
+    static const bool asciiDigits = QLocale::system().zeroDigit() == QLatin1Char('0');
+    if (asciiDigits && date.year() >= 0 && date.year() <= 9999) {
+        // Digits put in place: an export writes this for every record, and parsing the
+        // pattern each time cost more than the rest of the line.
+        const QTime clock = time.time();
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d",
+                      date.year(), date.month(), date.day(), clock.hour(), clock.minute(),
+                      clock.second(), clock.msec(), offset < 0 ? '-' : '+', minutes / 60,
+                      minutes % 60);
+        return QString::fromLatin1(text);
+    }
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
         + QStringLiteral("%1%2:%3")
               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))

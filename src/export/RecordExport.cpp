@@ -28,6 +28,7 @@ ExportStatus RecordExport::write(RecordFileWriter &writer, const QString &fileNa
     if (!writer.open(fileName, format))
         return fail(ExportStatus::Failed);
     progress.start(total);
+    const bool withCells = format == RecordFileWriter::JsonLines;
     qint64 seq = 0;
     for (qint64 first = 0; first < total; first += ChunkRows) {
         const int count = int(qMin<qint64>(ChunkRows, total - first));
@@ -38,7 +39,7 @@ ExportStatus RecordExport::write(RecordFileWriter &writer, const QString &fileNa
             if (!progress.step(first + i))
                 return fail(ExportStatus::Cancelled);
             const Entry &entry = chunk.at(i);
-            if (entry.record && !writer.write(++seq, values.view(entry.record, entry.stored)))
+            if (entry.record && !writer.write(++seq, values.view(entry.record, entry.stored, withCells)))
                 return fail(ExportStatus::Failed);
         }
     }

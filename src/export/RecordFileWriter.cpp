@@ -101,9 +101,11 @@ bool RecordFileWriter::write(qint64 seq, const RecordView &view)
         put(JsonLinesWriter::timeText(view.time));
         put(view.kind);
         put(view.mode);
-        for (const QString &key : RecordValues::allValueKeys())
+        static const QStringList valueKeys = RecordValues::allValueKeys();
+        static const QStringList flagKeys = RecordValues::allFlagKeys();
+        for (const QString &key : valueKeys)
             put(view.value(key));
-        for (const QString &key : RecordValues::allFlagKeys())
+        for (const QString &key : flagKeys)
             put(view.flag(key));
         return true;
     }

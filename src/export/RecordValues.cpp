@@ -19,6 +19,7 @@
 #include "DataModelTime.h"
 #include "DataModelVOLT.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -70,7 +71,14 @@ QVariant si(double value, double factor, bool unknown = false)
 {
     if (unknown || factor == 0 || !std::isfinite(value))
         return QVariant();
-    return QString::number(value * factor, 'g', 12).toDouble();
+    // Printed to 12 digits and read back; to_chars rounds as QString::number does, much
+    // faster (an export does this for every reading).
+    char text[32];
+    const auto printed = std::to_chars(text, text + sizeof text, value * factor,
+                                       std::chars_format::general, 12);
+    double rounded = 0;
+    std::from_chars(text, printed.ptr, rounded);
+    return rounded;
 }
 
 QVariant plain(double value, bool unknown = false)
@@ -96,87 +104,90 @@ bool isStatusText(const QString &text)
 
 using Pairs = QVector<QPair<QString, QVariant>>;
 
-void add(Pairs &list, const char *key, const QVariant &value)
+// Keys are literals: no allocation for them, an export adds a dozen per record.
+void add(Pairs &list, const QString &key, const QVariant &value)
 {
-    list.append(qMakePair(QString::fromLatin1(key), value));
+    list.append(qMakePair(key, value));
 }
 
 void fill(RecordView &v, DMMData &record, bool stored)
 {
     Pairs &values = v.values;
     Pairs &flags = v.flags;
-    add(flags, "testing", record.testing);
+    values.reserve(9);
+    flags.reserve(4);
+    add(flags, QStringLiteral("testing"), record.testing);
     switch (record.mode) {
     case DMMData::dmIR: {
         auto &r = static_cast<DMMDataIR &>(record);
-        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, "vset_v", double(r.vset.value));
-        add(values, "vout_v", double(r.vout.value));
-        add(values, "dar", plain(r.dar.value));
-        add(values, "pi", plain(r.pi.value));
-        add(values, "test_time_s", seconds(r.irTime));
-        add(flags, "over", r.resOver);
+        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, QStringLiteral("vset_v"), double(r.vset.value));
+        add(values, QStringLiteral("vout_v"), double(r.vout.value));
+        add(values, QStringLiteral("dar"), plain(r.dar.value));
+        add(values, QStringLiteral("pi"), plain(r.pi.value));
+        add(values, QStringLiteral("test_time_s"), seconds(r.irTime));
+        add(flags, QStringLiteral("over"), r.resOver);
         break;
     }
     case DMMData::dmTime: {
         auto &r = static_cast<DMMDataTime &>(record);
-        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, "test_time_s", seconds(r.testTime));
+        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, QStringLiteral("test_time_s"), seconds(r.testTime));
         // A stored Time result carries no set time.
-        add(values, "time_set_s", seconds(r.timeSet, stored));
-        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, "vset_v", double(r.vset.value));
-        add(values, "vout_v", double(r.vout.value));
-        add(flags, "over", r.resOver);
+        add(values, QStringLiteral("time_set_s"), seconds(r.timeSet, stored));
+        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, QStringLiteral("vset_v"), double(r.vset.value));
+        add(values, QStringLiteral("vout_v"), double(r.vout.value));
+        add(flags, QStringLiteral("over"), r.resOver);
         break;
     }
     case DMMData::dmPI:
     case DMMData::dmDAR: {
         auto &r = static_cast<DMMDataPIDAR &>(record);
-        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, "res2_ohm", si(r.res2.value, resistanceFactor(r.res2.unit), r.res2Over));
+        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, QStringLiteral("res2_ohm"), si(r.res2.value, resistanceFactor(r.res2.unit), r.res2Over));
         if (record.mode == DMMData::dmPI)
-            add(values, "pi", plain(static_cast<DMMDataPI &>(record).piValue.value));
+            add(values, QStringLiteral("pi"), plain(static_cast<DMMDataPI &>(record).piValue.value));
         else
-            add(values, "dar", plain(static_cast<DMMDataDAR &>(record).darValue.value));
-        add(values, "test_time_s", seconds(r.testTime));
+            add(values, QStringLiteral("dar"), plain(static_cast<DMMDataDAR &>(record).darValue.value));
+        add(values, QStringLiteral("test_time_s"), seconds(r.testTime));
         // The table shows no set times for a stored result.
-        add(values, "time_set_s", seconds(r.timeSet, stored));
-        add(values, "time_set2_s", seconds(r.timeSet2, stored));
-        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, "vset_v", double(r.vset.value));
-        add(values, "vout_v", double(r.vout.value));
-        add(flags, "over", r.resOver);
-        add(flags, "res2_over", r.res2Over);
+        add(values, QStringLiteral("time_set_s"), seconds(r.timeSet, stored));
+        add(values, QStringLiteral("time_set2_s"), seconds(r.timeSet2, stored));
+        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, QStringLiteral("vset_v"), double(r.vset.value));
+        add(values, QStringLiteral("vout_v"), double(r.vout.value));
+        add(flags, QStringLiteral("over"), r.resOver);
+        add(flags, QStringLiteral("res2_over"), r.res2Over);
         break;
     }
     case DMMData::dmCOMP: {
         auto &r = static_cast<DMMDataCOMP &>(record);
-        add(values, "res_comp_ohm", si(r.resComp.value, resistanceFactor(r.resComp.unit)));
-        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, "lc_a", si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, "vset_v", double(r.vset.value));
-        add(values, "vout_v", double(r.vout.value));
-        add(flags, "over", r.resOver);
-        add(flags, "verdict", r.result == 0 ? QVariant()
+        add(values, QStringLiteral("res_comp_ohm"), si(r.resComp.value, resistanceFactor(r.resComp.unit)));
+        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, QStringLiteral("vset_v"), double(r.vset.value));
+        add(values, QStringLiteral("vout_v"), double(r.vout.value));
+        add(flags, QStringLiteral("over"), r.resOver);
+        add(flags, QStringLiteral("verdict"), r.result == 0 ? QVariant()
                               : QVariant(r.result == 2 ? QStringLiteral("pass") : QStringLiteral("fail")));
         break;
     }
     case DMMData::dmCAP: {
         auto &r = static_cast<DMMDataCAP &>(record);
-        add(values, "cap_f", si(r.cap.value, r.cap.unit == QStringLiteral("\u03BCF") ? 1e-6 : 0, r.over || r.low));
-        add(values, "vset_v", double(r.vset.value));
-        add(flags, "over", r.over);
-        add(flags, "under", r.low);
+        add(values, QStringLiteral("cap_f"), si(r.cap.value, r.cap.unit == QStringLiteral("\u03BCF") ? 1e-6 : 0, r.over || r.low));
+        add(values, QStringLiteral("vset_v"), double(r.vset.value));
+        add(flags, QStringLiteral("over"), r.over);
+        add(flags, QStringLiteral("under"), r.low);
         break;
     }
     case DMMData::dmVOLT: {
         auto &r = static_cast<DMMDataVOLT &>(record);
-        add(values, "volt_v", plain(r.volt.value, r.low || r.overload));
-        add(flags, "over", r.overload);
-        add(flags, "under", r.low);
-        add(flags, "dc", r.acdc == QLatin1String("DC"));
+        add(values, QStringLiteral("volt_v"), plain(r.volt.value, r.low || r.overload));
+        add(flags, QStringLiteral("over"), r.overload);
+        add(flags, QStringLiteral("under"), r.low);
+        add(flags, QStringLiteral("dc"), r.acdc == QLatin1String("DC"));
         break;
     }
     case DMMData::dmRES: {
@@ -184,9 +195,9 @@ void fill(RecordView &v, DMMData &record, bool stored)
         const QString text = r.res.text.trimmed();
         const bool over = r.over || text == QLatin1String("OL");
         const bool under = text == QLatin1String("LO");
-        add(values, "res_ohm", si(r.res.value, resistanceFactor(r.res.unit), over || isStatusText(text)));
-        add(flags, "over", over);
-        add(flags, "under", under);
+        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), over || isStatusText(text)));
+        add(flags, QStringLiteral("over"), over);
+        add(flags, QStringLiteral("under"), under);
         break;
     }
     }
@@ -226,6 +237,11 @@ RecordValues::Table &RecordValues::table(DMMData::DataMode mode, bool stored)
 
 RecordView RecordValues::view(const QSharedPointer<DMMData> &record, bool stored)
 {
+    return view(record, stored, true);
+}
+
+RecordView RecordValues::view(const QSharedPointer<DMMData> &record, bool stored, bool withCells)
+{
     RecordView v;
     if (!record || record->mode < DMMData::dmIR || record->mode > DMMData::dmRES)
         return v;
@@ -234,6 +250,8 @@ RecordView RecordValues::view(const QSharedPointer<DMMData> &record, bool stored
     v.mode = DMMData::modeText(record->mode);
     // Numbers first: showing a cell turns a non-finite reading into "-" and 0.
     fill(v, *record, stored);
+    if (!withCells)
+        return v;
 
     Table &t = table(record->mode, stored);
     t.model->clear();
@@ -249,15 +267,18 @@ RecordView RecordValues::view(const QSharedPointer<DMMData> &record, bool stored
 
 QStringList RecordValues::allValueKeys()
 {
-    return {QStringLiteral("res_ohm"),     QStringLiteral("res2_ohm"),   QStringLiteral("res_comp_ohm"),
+    static const QStringList keys{QStringLiteral("res_ohm"),     QStringLiteral("res2_ohm"),   QStringLiteral("res_comp_ohm"),
             QStringLiteral("lc_a"),        QStringLiteral("vset_v"),     QStringLiteral("vout_v"),
             QStringLiteral("test_time_s"), QStringLiteral("time_set_s"), QStringLiteral("time_set2_s"),
             QStringLiteral("pi"),          QStringLiteral("dar"),        QStringLiteral("cap_f"),
             QStringLiteral("volt_v")};
+    return keys;
 }
 
 QStringList RecordValues::allFlagKeys()
 {
-    return {QStringLiteral("testing"), QStringLiteral("over"), QStringLiteral("under"),
-            QStringLiteral("res2_over"), QStringLiteral("verdict"), QStringLiteral("dc")};
+    static const QStringList keys{QStringLiteral("testing"), QStringLiteral("over"),
+                                  QStringLiteral("under"), QStringLiteral("res2_over"),
+                                  QStringLiteral("verdict"), QStringLiteral("dc")};
+    return keys;
 }

@@ -23,6 +23,8 @@ public:
     RecordValues &operator=(const RecordValues &) = delete;
 
     RecordView view(const QSharedPointer<DMMData> &record, bool stored);
+    // Without the cell texts, which only JSON Lines carries: half the work.
+    RecordView view(const QSharedPointer<DMMData> &record, bool stored, bool withCells);
 
     // Every value key of every mode, in the order of the analysis columns.
     static QStringList allValueKeys();

@@ -4,6 +4,8 @@
 #include "SessionRecordReader.h"
 #include "SessionStore.h"
 
+#include <future>
+
 ExportStatus SessionExport::write(SessionStore &store, qint64 sessionId, bool rowsOnly,
                                   RecordFileWriter &writer, const QString &fileName,
                                   RecordFileWriter::Format format, ExportProgress &progress,
@@ -26,14 +28,37 @@ ExportStatus SessionExport::write(SessionStore &store, qint64 sessionId, bool ro
         return fail(ExportStatus::Failed, writer.errorString());
     progress.start(reader.total());
     RecordValues values;
-    QVector<SessionRecordReader::Record> records;
+    const bool withCells = format == RecordFileWriter::JsonLines;
+    using Chunk = QVector<SessionRecordReader::Record>;
+    // The next chunk is read and decoded on a second thread while this one is written.
+    const auto readAhead = [&reader] {
+        return std::async(std::launch::async, [&reader] {
+            Chunk chunk;
+            return reader.next(chunk) ? chunk : Chunk();
+        });
+    };
+    std::future<Chunk> pending = readAhead();
+    // A reader still running must finish before the reader goes.
+    const auto stopReading = [&pending] {
+        if (pending.valid())
+            pending.wait();
+    };
     qint64 done = 0;
-    while (reader.next(records)) {
-        for (const SessionRecordReader::Record &record : qAsConst(records)) {
-            if (!progress.step(done))
+    for (;;) {
+        const Chunk records = pending.get();
+        // A chunk may hold no rows at all; the end is when nothing is left to read.
+        if (records.isEmpty() && !reader.hasMore())
+            break;
+        pending = readAhead();
+        for (const SessionRecordReader::Record &record : records) {
+            if (!progress.step(done)) {
+                stopReading();
                 return fail(ExportStatus::Cancelled, QString());
-            if (!writer.write(++done, values.view(record.data, record.stored)))
+            }
+            if (!writer.write(++done, values.view(record.data, record.stored, withCells))) {
+                stopReading();
                 return fail(ExportStatus::Failed, writer.errorString());
+            }
         }
     }
     if (reader.failed())

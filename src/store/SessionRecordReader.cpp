@@ -2,7 +2,6 @@
 
 #include "FrameDecoder.h"
 #include "SessionInfo.h"
-#include "SessionReplayer.h"
 #include "SessionStore.h"
 
 SessionRecordReader::SessionRecordReader(SessionStore &store, qint64 sessionId, bool rowsOnly,
@@ -37,12 +36,11 @@ bool SessionRecordReader::next(QVector<Record> &records)
     }
     m_nextSeq = frames.constLast().seq + 1;
     records.reserve(frames.size());
-    SessionReplayer replayer;
     for (const StoredFrame &frame : frames) {
         if (m_rowsOnly && !frame.row)
             continue;
         Record record;
-        record.data = replayer.decode(frame);
+        record.data = m_decoder.decode(frame);
         if (!record.data)
             continue;
         record.stored = FrameDecoder::frameType(frame.bytes) == FrameDecoder::StoredFrame;
@@ -50,3 +48,4 @@ bool SessionRecordReader::next(QVector<Record> &records)
     }
     return true;
 }
+

@@ -2,6 +2,8 @@
 
 #include "DMMData.h"
 
+#include "SessionReplayer.h"
+
 #include <QSharedPointer>
 #include <QVector>
 
@@ -27,9 +29,12 @@ public:
     // Records the reader is going to give at most (frames, or rows with rowsOnly).
     qint64 total() const { return m_total; }
     // The next chunk's records in order; false once every frame was read, or when the
-    // store could not be read (failed()).
+    // store could not be read (failed()). May run on another thread than the one that
+    // made the reader, one call at a time.
     bool next(QVector<Record> &records);
     bool failed() const { return m_failed; }
+    // Frames are left to read.
+    bool hasMore() const { return !m_failed && m_nextSeq <= m_lastSeq; }
 
 private:
     SessionStore &m_store;
@@ -40,4 +45,5 @@ private:
     qint64 m_lastSeq = 0;
     qint64 m_nextSeq = 1;
     bool m_failed = false;
+    SessionReplayer m_decoder;
 };

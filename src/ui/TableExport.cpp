@@ -107,8 +107,12 @@ ExportStatus TableExport::write(DataModel *model, ExportFormats::Kind kind,
                 return entries;
             const QVector<QSharedPointer<DMMData>> records = table->records(int(first), count);
             entries.reserve(records.size());
-            for (const QSharedPointer<DMMData> &record : records)
+            for (const QSharedPointer<DMMData> &record : records) {
+                // A row the store cannot read back: a file without it would be a wrong one.
+                if (!record)
+                    return QVector<RecordExport::Entry>();
                 entries.append({record, stored});
+            }
             return entries;
         };
         RecordFileWriter writer;

@@ -1,5 +1,6 @@
 #include "FrameEncoder.h"
 #include "JsonLinesWriter.h"
+#include "LocalClock.h"
 #include "RecordValues.h"
 #include "SessionRecordReader.h"
 #include "SessionReplayer.h"
@@ -7,6 +8,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <ctime>
 
 using VirtualInstrument::FrameEncoder;
 
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void chunksGiveTheWholeSession();
     void framesAfterTheStartAreLeft();
     void unknownSessionFails();
+    void localClockAcrossTransitions_data();
+    void localClockAcrossTransitions();
 
 private:
     QTemporaryDir m_dir;
@@ -137,6 +142,52 @@ void TestSessionReader::unknownSessionFails()
     QVector<SessionRecordReader::Record> records;
     QVERIFY(!reader.next(records));
     QVERIFY(reader.failed());
+}
+
+void TestSessionReader::localClockAcrossTransitions_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("transition"); // UTC
+
+    QTest::newRow("Berlin, into summer time") << QByteArray("Europe/Berlin") << QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC);
+    QTest::newRow("Berlin, out of it") << QByteArray("Europe/Berlin") << QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    // Half an hour, at half past the UTC hour.
+    QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe") << QDateTime(QDate(2026, 4, 4), QTime(15, 0), Qt::UTC);
+    QTest::newRow("UTC, no transitions") << QByteArray("UTC") << QDateTime(QDate(2026, 6, 1), QTime(0, 0), Qt::UTC);
+}
+
+// Times read back carry the offset a local date-time has, on either side of a change.
+void TestSessionReader::localClockAcrossTransitions()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, transition);
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    {
+        LocalClock clock;
+        // Minutes from two hours before to two hours after, both ways, then jumps.
+        QList<qint64> times;
+        const qint64 at = transition.toMSecsSinceEpoch();
+        for (qint64 m = -120; m <= 120; ++m)
+            times << at + m * 60000 + 7;
+        for (qint64 m = 120; m >= -120; m -= 7)
+            times << at + m * 60000 - 1;
+        times << at - 86400000LL * 200 << at << at + 86400000LL * 200 << at - 1;
+        for (const qint64 ms : times) {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+            const QDateTime fast = clock.at(ms);
+            QCOMPARE(fast.toMSecsSinceEpoch(), ms);
+            QCOMPARE(fast.offsetFromUtc(), local.offsetFromUtc());
+            QCOMPARE(JsonLinesWriter::timeText(fast), JsonLinesWriter::timeText(local));
+        }
+    }
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 QTEST_GUILESS_MAIN(TestSessionReader)
