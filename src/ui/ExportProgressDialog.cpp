@@ -5,9 +5,15 @@
 namespace {
 
 constexpr int kSteps = 1000; // the bar's range: a table may hold more rows than an int
-constexpr int kShowAfterMs = 500;
 
 } // namespace
+
+int ExportProgressDialog::s_showAfterMs = 500;
+
+void ExportProgressDialog::setShowAfter(int ms)
+{
+    s_showAfterMs = qMax(0, ms);
+}
 
 ExportProgressDialog::ExportProgressDialog(QWidget *parent) : QProgressDialog(parent)
 {
@@ -16,7 +22,7 @@ ExportProgressDialog::ExportProgressDialog(QWidget *parent) : QProgressDialog(pa
     setLabelText(tr("Exporting the table..."));
     setCancelButtonText(tr("Cancel"));
     setWindowModality(Qt::WindowModal);
-    setMinimumDuration(kShowAfterMs);
+    setMinimumDuration(s_showAfterMs);
     setAutoClose(false);
     setAutoReset(false);
     setRange(0, kSteps);

@@ -13,4 +13,10 @@ public:
     // ExportProgress's report: moves the bar and lets the window run; false once the
     // operator cancelled.
     bool report(qint64 done, qint64 total);
+
+    // How long an export runs before the dialog shows, in ms (tests: 0).
+    static void setShowAfter(int ms);
+
+private:
+    static int s_showAfterMs;
 };

@@ -27,6 +27,13 @@ void TableExport::windowClosing()
     cancel();
 }
 
+QString TableExport::sheetsMessage(qint64 rows, int sheets)
+{
+    return tr("The table has %L1 rows, more than a sheet holds: it continues on %2 sheets.")
+        .arg(rows)
+        .arg(sheets);
+}
+
 void TableExport::cancel()
 {
     if (m_progress)
@@ -66,11 +73,8 @@ void TableExport::run(const std::function<DataModel *()> &tableOnShow)
         // Cancelled, or the window closed meanwhile: nothing more to say.
         if (status.outcome != ExportStatus::Cancelled && !m_closing) {
             if (status.ok() && status.sheets > 1) {
-                QMessageBox::information(
-                    m_parent, QString(),
-                    tr("The table has %L1 rows, more than a sheet holds: it continues on %2 sheets.")
-                        .arg(status.rows)
-                        .arg(status.sheets));
+                QMessageBox::information(m_parent, QString(),
+                                         sheetsMessage(status.rows, status.sheets));
                 if (gone())
                     return;
             }

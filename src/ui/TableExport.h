@@ -32,6 +32,8 @@ public:
     // The tables are about to change under a running export: it stops, the old file stays.
     void cancel();
     bool isRunning() const { return m_running; }
+    // What the operator is told when the rows did not fit one sheet.
+    static QString sheetsMessage(qint64 rows, int sheets);
 
 private:
     ExportStatus write(DataModel *model, ExportFormats::Kind kind, const QString &fileName);

@@ -1,6 +1,7 @@
 #include "CommandCtrl.h"
 #include "DMMData.h"
 #include "DataModel.h"
+#include "ExportProgressDialog.h"
 #include "MyDMM.h"
 #include "OptionKeys.h"
 #include "ProGlobal.h"
@@ -264,6 +265,7 @@ private slots:
     void exportFails_data();
     void exportFails();
     void exportCancelled();
+    void exportStoppedMidway();
     void exportMeetsCloseAndExport_data();
     void exportMeetsCloseAndExport();
     void windowGoneDuringExport();
@@ -461,6 +463,35 @@ void TestWindowActions::exportCancelled()
 
     QVERIFY2(op->met == QList<Met>{fileDialog(ExportFilters, true)}, qPrintable(describe(op->met)));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{});
+    QVERIFY(m_desktop.opened.isEmpty());
+    QVERIFY(!linkPaused());
+}
+
+// A long export shows its progress; closed (Cancel), it leaves the earlier file as it was
+// and says nothing more.
+void TestWindowActions::exportStoppedMidway()
+{
+    makeWindow();
+    DataModel *live = tableModel("tv1");
+    for (int i = 0; i < 100000; ++i)
+        live->addData(irRecord(QStringLiteral("1.11"), QString::fromUtf8("GΩ"), i % 60));
+    const QString file = path(QStringLiteral("long.csv"));
+    const QByteArray old = "the earlier export\n";
+    {
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(old);
+    }
+    ExportProgressDialog::setShowAfter(0);
+    auto op = makeOperator();
+    op->type(file).press(QMessageBox::Yes); // the dialog's own "replace it?"
+    find<QAction>("actionExport")->trigger();
+    ExportProgressDialog::setShowAfter(500);
+
+    QCOMPARE(op->met.size(), 3);
+    QCOMPARE(op->met.at(2).kind, QStringLiteral("ExportProgressDialog"));
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("long.csv")});
     QVERIFY(m_desktop.opened.isEmpty());
     QVERIFY(!linkPaused());
 }
