@@ -2,15 +2,18 @@
 
 #include "DMMData.h"
 #include "ExportFormats.h"
+#include "ExportProgress.h"
+#include "ExportProgressDialog.h"
 #include "FileDialogs.h"
-#include "RecordExport.h"
-#include "SessionReplayer.h"
+#include "SessionExport.h"
 #include "SessionStore.h"
+#include "TableExport.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -191,13 +194,22 @@ void SessionsDialog::exportSelected()
     if (fileName.isEmpty())
         return;
 
-    QVector<RecordExport::Entry> records;
-    SessionReplayer replayer;
-    connect(&replayer, &SessionReplayer::updateLiveData, this,
-            [&records](QSharedPointer<DMMData> d) { records.append({std::move(d), false}); });
-    connect(&replayer, &SessionReplayer::updateStoreData, this,
-            [&records](QSharedPointer<DMMData> d) { records.append({std::move(d), true}); });
-    replayer.replay(m_store->frames(id), true);
-    FileDialogs::reportCsv(
-        this, RecordExport::write(fileName, ExportFormats::recordFormat(kind), records), fileName);
+    // Written as the session is read back, with a progress dialog that can cancel it.
+    const QPointer<SessionsDialog> alive(this);
+    const QPointer<ExportProgressDialog> dialog = new ExportProgressDialog(this);
+    ExportProgress progress([dialog](qint64 done, qint64 total) {
+        return dialog && dialog->report(done, total);
+    });
+    RecordFileWriter writer;
+    const ExportStatus status = SessionExport::write(*m_store, id, true, writer, fileName,
+                                                     ExportFormats::recordFormat(kind), progress);
+    delete dialog.data();
+    if (!alive || status.outcome == ExportStatus::Cancelled)
+        return;
+    if (status.ok() && status.sheets > 1) {
+        QMessageBox::information(this, QString(), TableExport::sheetsMessage(status.rows, status.sheets));
+        if (!alive)
+            return;
+    }
+    FileDialogs::reportCsv(this, status.ok(), fileName);
 }
