@@ -14,6 +14,10 @@
 //
 //   bench_csv_export [rows] [runs] [session frames ...]
 //       defaults 1000000, 3, and sessions of 1000000 and 10000000 frames; 0 frames: none
+// 3. A spreadsheet of 1,048,577 table rows, one more than a sheet holds with its header:
+//    it goes on over a second sheet, streamed, in flat memory (own process too).
+//
+//   bench_csv_export --xlsx ROWS FILE                        (the spreadsheet alone)
 //   bench_csv_export --fill STORE FRAMES                     (keeps a session, prints its number)
 //   bench_csv_export --session-export STORE SESSION FILE     (one export, used by the above)
 //   bench_csv_export --table-export STORE SESSION FILE       (likewise)
@@ -30,6 +34,9 @@
 #include "SessionReplayer.h"
 #include "SessionStore.h"
 #include "StoreRecordSource.h"
+#include "XlsxTableWriter.h"
+
+#include <QAbstractTableModel>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -245,6 +252,60 @@ int tableExport(const QString &storePath, qint64 id, const QString &fileName)
     return 0;
 }
 
+// Rows made up as they are asked for, so the table itself costs no memory.
+class MadeUpTable : public QAbstractTableModel
+{
+public:
+    explicit MadeUpTable(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex & = QModelIndex()) const override { return m_rows; }
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return 4; }
+    QVariant headerData(int section, Qt::Orientation, int role) const override
+    {
+        static const char *const titles[] = {"No.", "Date/Time", "Mode", "RES"};
+        return role == Qt::DisplayRole ? QVariant(QString::fromLatin1(titles[section])) : QVariant();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        switch (index.column()) {
+        case 0:
+            return index.row() + 1;
+        case 1:
+            return QStringLiteral("2026-12-18 04:%1:%2")
+                .arg(index.row() / 60 % 60, 2, 10, QLatin1Char('0'))
+                .arg(index.row() % 60, 2, 10, QLatin1Char('0'));
+        case 2:
+            return QStringLiteral("IR");
+        default:
+            return QStringLiteral("%1 GΩ").arg(1 + index.row() % 900 / 100.0, 0, 'f', 2);
+        }
+    }
+
+private:
+    int m_rows;
+};
+
+int xlsxExport(int rows, const QString &fileName)
+{
+    QTextStream out(stdout);
+    MadeUpTable table(rows);
+    int reports = 0;
+    ExportProgress progress = tenths(out, &reports);
+    QElapsedTimer timer;
+    timer.start();
+    const ExportStatus status = XlsxTableWriter::write(&table, fileName, progress);
+    const double s = timer.nsecsElapsed() / 1e9;
+    if (!status.ok()) {
+        out << "spreadsheet export failed\n";
+        return 1;
+    }
+    out << "spreadsheet export: " << status.rows << " rows, " << status.sheets << " sheets, "
+        << seconds(s) << " s, " << QFileInfo(fileName).size() << " bytes, " << reports
+        << " progress reports, peak RSS " << QString::number(peakRssMiB(), 'f', 1) << " MiB\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,6 +318,8 @@ int main(int argc, char **argv)
         return sessionExport(args.at(1), args.at(2).toLongLong(), args.at(3));
     if (args.value(0) == QLatin1String("--table-export") && args.size() == 4)
         return tableExport(args.at(1), args.at(2).toLongLong(), args.at(3));
+    if (args.value(0) == QLatin1String("--xlsx") && args.size() == 3)
+        return xlsxExport(args.at(1).toInt(), args.at(2));
     if (args.value(0) == QLatin1String("--fill") && args.size() == 3) {
         QTextStream out(stdout);
         const qint64 id = fillStore(args.at(1), args.at(2).toLongLong(), out);
@@ -279,6 +342,18 @@ int main(int argc, char **argv)
     if (rows > 0 && liveTable(out, rows, runs) != 0)
         return 1;
 
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(app.applicationFilePath(), {QStringLiteral("--xlsx"), QStringLiteral("1048577"),
+                                                dir.filePath(QStringLiteral("long.xlsx"))});
+        child.waitForFinished(-1);
+        out << "spreadsheet of 1048577 rows:\n" << child.readAllStandardOutput();
+        out.flush();
+        if (child.exitCode() != 0)
+            return 1;
+    }
     for (const qint64 frames : qAsConst(sessions)) {
         if (frames <= 0)
             continue;
