@@ -1,11 +1,15 @@
 #include "CsvTableWriter.h"
 
+#include "DataModel.h"
+
 #include <QAbstractTableModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QVariant>
+
+#include <future>
 
 namespace {
 
@@ -36,6 +40,67 @@ void appendField(QString &line, const QString &field)
     line += QLatin1Char('"');
 }
 
+using Records = QVector<QSharedPointer<DMMData>>;
+constexpr int Chunk = 4096;
+
+// The lines of rows [first, first + records.size()), with the texts the table shows; a row
+// the store cannot read shows empty cells, as in the table. The records are let go here.
+QString readingLines(const DataModel *model, int first, Records records, int columns)
+{
+    QString text;
+    text.reserve(records.size() * 96);
+    for (int i = 0; i < records.size(); ++i) {
+        DMMData *record = records.at(i).data();
+        for (int column = 0; column < columns; ++column) {
+            if (record)
+                appendField(text, model->cellText(first + i, *record, column));
+            text += QLatin1Char(',');
+        }
+        if (columns > 0)
+            text.chop(1);
+        text += QLatin1Char('\n');
+    }
+    records.clear();
+    return text;
+}
+
+// A table of readings is read a chunk of records at a time (one read of its store, its
+// page cache left alone). The next chunk is read while another thread writes the texts
+// of the one before: reading and formatting cost about the same.
+ExportStatus::Outcome writeReadings(const DataModel *model, int rows, QTextStream &stream,
+                                    ExportProgress &progress)
+{
+    const int columns = model->columnCount(QModelIndex());
+    std::future<QString> pending;
+    int pendingFirst = 0;
+    int pendingCount = 0;
+    const auto writePending = [&]() {
+        const QString text = pending.get();
+        for (int row = pendingFirst; row < pendingFirst + pendingCount; ++row) {
+            if (!progress.step(row))
+                return false;
+        }
+        stream << text;
+        return true;
+    };
+    for (int first = 0; first < rows; first += Chunk) {
+        // Rows gone from under the export (the table was emptied) cannot be written.
+        if (model->rowCount(QModelIndex()) < rows)
+            return ExportStatus::Failed;
+        const int count = qMin(Chunk, rows - first);
+        Records records = model->records(first, count);
+        if (pending.valid() && !writePending())
+            return ExportStatus::Cancelled;
+        pending = std::async(std::launch::async, readingLines, model, first, std::move(records),
+                             columns);
+        pendingFirst = first;
+        pendingCount = count;
+    }
+    if (pending.valid() && !writePending())
+        return ExportStatus::Cancelled;
+    return model->rowCount(QModelIndex()) < rows ? ExportStatus::Failed : ExportStatus::Written;
+}
+
 ExportStatus::Outcome writeCsv(QAbstractTableModel *model, QIODevice *device,
                                ExportProgress &progress)
 {
@@ -54,21 +119,26 @@ ExportStatus::Outcome writeCsv(QAbstractTableModel *model, QIODevice *device,
     // Rows that arrive meanwhile are for the next export.
     const int rows = model->rowCount(QModelIndex());
     progress.start(rows);
-    for (int row = 0; row < rows; ++row) {
-        if (!progress.step(row))
-            return ExportStatus::Cancelled;
-        // Rows gone from under the export (the table was emptied) cannot be written.
-        if (row == 0 || row % 4096 == 0) {
-            if (model->rowCount(QModelIndex()) < rows)
-                return ExportStatus::Failed;
+    if (const DataModel *readings = qobject_cast<const DataModel *>(model)) {
+        const ExportStatus::Outcome outcome = writeReadings(readings, rows, stream, progress);
+        if (outcome != ExportStatus::Written)
+            return outcome;
+    } else {
+        for (int row = 0; row < rows; ++row) {
+            if (!progress.step(row))
+                return ExportStatus::Cancelled;
+            if (row % Chunk == 0) {
+                if (model->rowCount(QModelIndex()) < rows)
+                    return ExportStatus::Failed;
+            }
+            line.resize(0);
+            for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
+                appendField(line, model->data(model->index(row, column), Qt::DisplayRole).toString());
+                line += QLatin1Char(',');
+            }
+            line.chop(1);
+            stream << line << '\n';
         }
-        line.resize(0);
-        for (int column = 0; column < model->columnCount(QModelIndex()); ++column) {
-            appendField(line, model->data(model->index(row, column), Qt::DisplayRole).toString());
-            line += QLatin1Char(',');
-        }
-        line.chop(1);
-        stream << line << '\n';
     }
     stream.flush();
     if (stream.status() != QTextStream::Ok)

@@ -90,27 +90,36 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     DMMData *record = held.data();
     if (!record)
         return QVariant();
-    const int column = index.column();
-    const bool inTable = column < m_table->count();
-    if (m_stored && role == Qt::DisplayRole && inTable && m_table->at(column).storedDash)
-        return QStringLiteral("-");
+    if (role == Qt::DisplayRole)
+        return cell(index.row(), *record, index.column());
     if (!m_table->holds(record))
         return QVariant();
-
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return QVariant();
+    return QVariant();
+}
 
+QString DataModel::cellText(int row, DMMData &record, int column) const
+{
+    return column < 0 ? QString() : cell(row, record, column).toString();
+}
+
+QVariant DataModel::cell(int row, DMMData &record, int column) const
+{
+    const bool inTable = column < m_table->count();
+    if (m_stored && inTable && m_table->at(column).storedDash)
+        return QStringLiteral("-");
+    if (!m_table->holds(&record))
+        return QVariant();
     if (inTable && m_table->at(column).cell)
-        return m_table->at(column).cell(*record);
+        return m_table->at(column).cell(record);
     switch (column) {
     case 0:
-        return index.row() + 1;
+        return row + 1;
     case 1:
-        return dateText(record->dateTime);
+        return dateText(record.dateTime);
     case 2:
-        return DMMData::modeText(record->mode);
+        return DMMData::modeText(record.mode);
     default:
         return QVariant();
     }

@@ -60,6 +60,9 @@ public:
     // way to read many rows (exports), one call per chunk (one read of the source, the
     // cache left alone). A row the source cannot read is null.
     QVector<QSharedPointer<DMMData>> records(int first, int count) const;
+    // The text data() shows for a record at this row and column: exports that read rows
+    // through records() write exactly what the table shows.
+    QString cellText(int row, DMMData &record, int column) const;
 
     // Rows read back from the source are cached in pages of PageRows, at most CachePages.
     static constexpr int PageRows = 64;
@@ -84,6 +87,7 @@ protected:
     void markStored() { m_stored = true; }
 
     QString headerTitle(int column) const;
+    QVariant cell(int row, DMMData &record, int column) const;
     QVariant displayAt(int row, int column) const;
 
 private:
