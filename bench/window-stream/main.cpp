@@ -19,6 +19,7 @@
 //   bench_window_stream [seconds] [case ...]      (default 30, every case; flood 5 at most)
 
 #include "DMMData.h"
+#include "LocalZone.h"
 #include "MyDMM.h"
 #include "TemplateWindow.h"
 #include "VirtualInstrument.h"
@@ -209,6 +210,9 @@ int runCase(const Case &c, int seconds)
 
 int main(int argc, char **argv)
 {
+    // As the program starts: each record's local time would otherwise look at the zone
+    // file on disk again, a cost the window never pays.
+    LocalZone::pinSystemZone();
     bench::preferOffscreenPlatform();
     QApplication app(argc, argv);
     bench::setUpWindowIdentity();
