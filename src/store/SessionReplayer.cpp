@@ -14,10 +14,10 @@ SessionReplayer::~SessionReplayer() = default;
 
 QSharedPointer<DMMData> SessionReplayer::decode(const StoredFrame &frame)
 {
-    // The frames of one report share their reception time; another time gets its offset
-    // from the clock, which asks the zone once per span rather than the C library each time.
+    // The frames of one report share their reception time: one local conversion for them,
+    // local time like the link's own records.
     if (!m_lastTime.isValid() || frame.receivedMs != m_lastMs) {
-        m_lastTime = m_clock.at(frame.receivedMs);
+        m_lastTime = QDateTime::fromMSecsSinceEpoch(frame.receivedMs, Qt::LocalTime);
         m_lastMs = frame.receivedMs;
     }
     return FrameDecoder::decode(frame.bytes, m_lastTime);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DMMData.h"
-#include "LocalClock.h"
 #include "StoredFrame.h"
 
 #include <QDateTime>
@@ -39,5 +38,4 @@ Q_SIGNALS:
 private:
     qint64 m_lastMs = 0;
     QDateTime m_lastTime;
-    LocalClock m_clock;
 };

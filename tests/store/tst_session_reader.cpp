@@ -1,6 +1,5 @@
 #include "FrameEncoder.h"
 #include "JsonLinesWriter.h"
-#include "LocalClock.h"
 #include "RecordValues.h"
 #include "SessionRecordReader.h"
 #include "SessionReplayer.h"
@@ -156,7 +155,7 @@ void TestSessionReader::localClockAcrossTransitions_data()
     QTest::newRow("UTC, no transitions") << QByteArray("UTC") << QDateTime(QDate(2026, 6, 1), QTime(0, 0), Qt::UTC);
 }
 
-// Times read back carry the offset a local date-time has, on either side of a change.
+// Records read back carry the local time of their reception, on either side of a change.
 void TestSessionReader::localClockAcrossTransitions()
 {
     QFETCH(QByteArray, zone);
@@ -166,7 +165,9 @@ void TestSessionReader::localClockAcrossTransitions()
     qputenv("TZ", zone);
     tzset();
     {
-        LocalClock clock;
+        SessionReplayer replayer;
+        StoredFrame stored;
+        stored.bytes = frame(FrameEncoder::Live, "RES", "res=1");
         // Minutes from two hours before to two hours after, both ways, then jumps.
         QList<qint64> times;
         const qint64 at = transition.toMSecsSinceEpoch();
@@ -177,7 +178,10 @@ void TestSessionReader::localClockAcrossTransitions()
         times << at - 86400000LL * 200 << at << at + 86400000LL * 200 << at - 1;
         for (const qint64 ms : times) {
             const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
-            const QDateTime fast = clock.at(ms);
+            stored.receivedMs = ms;
+            const QSharedPointer<DMMData> record = replayer.decode(stored);
+            QVERIFY(record);
+            const QDateTime fast = record->dateTime;
             QCOMPARE(fast.toMSecsSinceEpoch(), ms);
             QCOMPARE(fast.offsetFromUtc(), local.offsetFromUtc());
             QCOMPARE(JsonLinesWriter::timeText(fast), JsonLinesWriter::timeText(local));
