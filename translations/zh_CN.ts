@@ -72,6 +72,10 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
 <context>
     <name>CliCommand</name>
     <message>
+        <source>A session number, or last.</source>
+        <translation>会话编号，或 last。</translation>
+    </message>
+    <message>
         <source>The store to use instead of %1.</source>
         <translation>代替 %1 使用的存储库。</translation>
     </message>
@@ -82,6 +86,10 @@ Exit codes: 0 done, 1 failed, 2 usage, 3 no instrument, 4 open failed, 5 instrum
 </context>
 <context>
     <name>CliContext</name>
+    <message>
+        <source>Session %1 could not be read back in full.</source>
+        <translation>会话 %1 未能完整读回。</translation>
+    </message>
     <message>
         <source>There is no store at %1.</source>
         <translation>%1 处没有存储库。</translation>

@@ -16,8 +16,7 @@ int CaptureScenarioCommand::run(CliContext &context, const QStringList &argument
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(summary());
-    parser.addPositionalArgument(QStringLiteral("session"), tr("A session number, or last."),
-                                 QStringLiteral("SESSION|last"));
+    addSessionArgument(parser);
     const QCommandLineOption output(QStringLiteral("output"), tr("The scenario file to write."),
                                     QStringLiteral("FILE"));
     parser.addOption(output);
@@ -33,13 +32,10 @@ int CaptureScenarioCommand::run(CliContext &context, const QStringList &argument
         return Usage;
     }
     SessionStore store;
-    if (!context.openStore(store, true))
-        return Failed;
-    const qint64 id = context.resolveSession(store, parser.positionalArguments().constFirst());
+    const qint64 id = openSession(context, parser, store);
     if (id < 0)
         return Failed;
     const SessionInfo info = store.session(id);
-    const QVector<StoredFrame> frames = store.frames(id);
 
     QSaveFile file(parser.value(output));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -51,18 +47,33 @@ int CaptureScenarioCommand::run(CliContext &context, const QStringList &argument
                 .arg(info.id)
                 .arg(info.devicePath, info.serial.isEmpty() ? QStringLiteral("no serial number") : info.serial)
                 .arg(QDateTime::fromMSecsSinceEpoch(info.startedMs).toString(Qt::ISODate))
-                .arg(frames.size())
+                .arg(info.frameCount)
                 .toUtf8();
     // Each frame in a report of its own, spaced as it arrived.
     text += "packing frame\ninterval 0\n";
+    // Written a chunk at a time: a long session is never held. Only the frames there when
+    // the capture began count, as its first line says.
+    constexpr int Chunk = 8192;
     qint64 previous = -1;
-    for (const StoredFrame &f : frames) {
-        if (previous >= 0 && f.receivedMs > previous)
-            text += "pause " + QByteArray::number(f.receivedMs - previous) + '\n';
-        previous = f.receivedMs;
-        text += "raw " + f.bytes.toHex() + '\n';
+    for (qint64 next = 1; next <= info.frameCount;) {
+        const QVector<StoredFrame> frames = store.frames(id, next, info.frameCount, Chunk);
+        if (frames.isEmpty()) {
+            // The session said it had these frames: a capture without them would be a lie.
+            file.cancelWriting();
+            context.failRead(store, id);
+            return Failed;
+        }
+        for (const StoredFrame &f : frames) {
+            if (previous >= 0 && f.receivedMs > previous)
+                text += "pause " + QByteArray::number(f.receivedMs - previous) + '\n';
+            previous = f.receivedMs;
+            text += "raw " + f.bytes.toHex() + '\n';
+        }
+        next = frames.constLast().seq + 1;
+        if (file.write(text) != text.size())
+            break; // commit() below says why
+        text.clear();
     }
-    file.write(text);
     if (!file.commit()) {
         context.fail(tr("%1 cannot be written: %2").arg(file.fileName(), file.errorString()));
         return Failed;

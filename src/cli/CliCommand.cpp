@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "CliContext.h"
+#include "SessionStore.h"
 
 #include <QCommandLineParser>
 
@@ -26,4 +27,17 @@ bool CliCommand::parse(CliContext &context, QCommandLineParser &parser, const QS
     if (parser.isSet(database))
         context.setDatabase(parser.value(database));
     return true;
+}
+
+void CliCommand::addSessionArgument(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("session"), tr("A session number, or last."),
+                                 QStringLiteral("SESSION|last"));
+}
+
+qint64 CliCommand::openSession(CliContext &context, const QCommandLineParser &parser, SessionStore &store)
+{
+    if (!context.openStore(store, true))
+        return -1;
+    return context.resolveSession(store, parser.positionalArguments().constFirst());
 }

@@ -6,6 +6,7 @@
 
 class CliContext;
 class QCommandLineParser;
+class SessionStore;
 
 // One subcommand of orvanta-cli. A new one is a subclass registered in CliApplication.
 class CliCommand
@@ -34,4 +35,8 @@ protected:
     // exit code in *exitCode when the command should end at once.
     static bool parse(CliContext &context, QCommandLineParser &parser, const QStringList &arguments,
                       int *exitCode);
+    // The SESSION|last argument of the commands that read a kept session.
+    static void addSessionArgument(QCommandLineParser &parser);
+    // Opens the store and finds the session that argument names; -1 after a message.
+    static qint64 openSession(CliContext &context, const QCommandLineParser &parser, SessionStore &store);
 };

@@ -55,6 +55,12 @@ qint64 CliContext::resolveSession(SessionStore &store, const QString &name)
     return id;
 }
 
+void CliContext::failRead(const SessionStore &store, qint64 sessionId)
+{
+    const QString why = store.errorString();
+    fail(why.isEmpty() ? tr("Session %1 could not be read back in full.").arg(sessionId) : why);
+}
+
 void CliContext::out(const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);

@@ -23,6 +23,9 @@ public:
     // "last" or a session number; -1 with a message when there is no such session.
     qint64 resolveSession(SessionStore &store, const QString &name);
 
+    // A session's frames that could not be read back: the store's reason, or a plain one.
+    void failRead(const SessionStore &store, qint64 sessionId);
+
     void out(const QByteArray &bytes);
     // One line on stderr, prefixed with the program's name.
     void fail(const QString &message);

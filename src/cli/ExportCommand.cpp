@@ -18,8 +18,7 @@ int ExportCommand::run(CliContext &context, const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(summary());
-    parser.addPositionalArgument(QStringLiteral("session"), tr("A session number, or last."),
-                                 QStringLiteral("SESSION|last"));
+    addSessionArgument(parser);
     const QCommandLineOption format(QStringLiteral("format"),
                                     tr("jsonl, csv or xlsx (default: from the output's suffix)."),
                                     QStringLiteral("FORMAT"));
@@ -46,9 +45,7 @@ int ExportCommand::run(CliContext &context, const QStringList &arguments)
         return Usage;
     }
     SessionStore store;
-    if (!context.openStore(store, true))
-        return Failed;
-    const qint64 id = context.resolveSession(store, parser.positionalArguments().constFirst());
+    const qint64 id = openSession(context, parser, store);
     if (id < 0)
         return Failed;
     // Written as the session is read back, a chunk of frames at a time.

@@ -2,7 +2,7 @@
 
 #include "CliContext.h"
 #include "RecordOutput.h"
-#include "SessionReplayer.h"
+#include "SessionRecordReader.h"
 #include "SessionStore.h"
 
 #include <QCommandLineParser>
@@ -16,8 +16,7 @@ int ReplayCommand::run(CliContext &context, const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(summary());
-    parser.addPositionalArgument(QStringLiteral("session"), tr("A session number, or last."),
-                                 QStringLiteral("SESSION|last"));
+    addSessionArgument(parser);
     const QCommandLineOption format(QStringLiteral("format"), tr("jsonl (default) or csv."), QStringLiteral("FORMAT"),
                                     QStringLiteral("jsonl"));
     parser.addOption(format);
@@ -34,19 +33,22 @@ int ReplayCommand::run(CliContext &context, const QStringList &arguments)
         return Usage;
     }
     SessionStore store;
-    if (!context.openStore(store, true))
-        return Failed;
-    const qint64 id = context.resolveSession(store, parser.positionalArguments().constFirst());
+    const qint64 id = openSession(context, parser, store);
     if (id < 0)
         return Failed;
     RecordOutput out(context);
     if (!out.open(formatName, QString(), false))
         return Failed;
-    SessionReplayer replayer;
-    QObject::connect(&replayer, &SessionReplayer::updateLiveData,
-                     [&](const QSharedPointer<DMMData> &d) { out.write(d, false); });
-    QObject::connect(&replayer, &SessionReplayer::updateStoreData,
-                     [&](const QSharedPointer<DMMData> &d) { out.write(d, true); });
-    replayer.replay(store.frames(id));
+    // A chunk at a time, so a session of any length replays without being held.
+    SessionRecordReader reader(store, id, false);
+    QVector<SessionRecordReader::Record> records;
+    while (reader.next(records)) {
+        for (const SessionRecordReader::Record &r : qAsConst(records))
+            out.write(r.data, r.stored);
+    }
+    if (reader.failed()) {
+        context.failRead(store, id);
+        return Failed;
+    }
     return Done;
 }

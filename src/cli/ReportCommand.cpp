@@ -38,8 +38,7 @@ int ReportCommand::run(CliContext &context, const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(summary());
-    parser.addPositionalArgument(QStringLiteral("session"), tr("A session number, or last."),
-                                 QStringLiteral("SESSION|last"));
+    addSessionArgument(parser);
     const QCommandLineOption test(QStringLiteral("test"),
                                   tr("The test to report, from 1 (default: the PDF shows the last "
                                      "test, the JSON every test)."), QStringLiteral("N"));
@@ -119,9 +118,7 @@ int ReportCommand::run(CliContext &context, const QStringList &arguments)
     }
 
     SessionStore store;
-    if (!context.openStore(store, true))
-        return Failed;
-    const qint64 id = context.resolveSession(store, parser.positionalArguments().constFirst());
+    const qint64 id = openSession(context, parser, store);
     if (id < 0)
         return Failed;
     const SessionInfo info = store.session(id);

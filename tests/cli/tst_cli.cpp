@@ -227,6 +227,26 @@ private Q_SLOTS:
         QVERIFY(waited >= timeOf(a.constLast()) - timeOf(a.constFirst()));
     }
 
+    // A session longer than the chunks replay and capture-scenario read it in: nothing lost
+    // or repeated at a chunk's edge.
+    void longSessionInChunks()
+    {
+        const int frames = 20000;
+        const QString file = writeScenario(QStringLiteral("long.scn"),
+            QStringLiteral("packing full\ninterval 0\nrepeat %1\nlive RES res=0.52 testing=1\nend\n").arg(frames));
+        const Run recorded = cli(withDb({QStringLiteral("record"), QStringLiteral("--samples"), QString::number(frames)}, file));
+        QCOMPARE(recorded.code, 0);
+        const Run replayed = cli(withDb({QStringLiteral("replay"), QStringLiteral("last")}));
+        QCOMPARE(replayed.code, 0);
+        QCOMPARE(lines(replayed.out), lines(recorded.out));
+        const QString captured = path(QStringLiteral("long-captured.scn"));
+        QCOMPARE(cli(withDb({QStringLiteral("capture-scenario"), QStringLiteral("last"), QStringLiteral("--output"), captured})).code, 0);
+        const QByteArray text = readFile(captured);
+        QVERIFY(text.startsWith("# Session "));
+        QVERIFY(text.left(text.indexOf('\n')).endsWith(": 20000 frames as received."));
+        QCOMPARE(text.count("\nraw "), frames);
+    }
+
     void spreadsheetExport()
     {
         const QString out = path(QStringLiteral("records.xlsx"));
