@@ -14,6 +14,7 @@
 
 #include "DMMData.h"
 #include "MyDMM.h"
+#include "SoakProcess.h"
 #include "TemplateWindow.h"
 #include "VirtualInstrument.h"
 
@@ -53,31 +54,8 @@ void fail(const QString &what)
     std::fflush(stdout);
 }
 
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using SoakProcess::residentKb;
+using SoakProcess::waitUntil;
 
 QString cycleScenario(int frames, int outMs)
 {

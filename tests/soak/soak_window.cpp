@@ -28,6 +28,7 @@
 
 #include "DMMData.h"
 #include "MyDMM.h"
+#include "SoakProcess.h"
 #include "TemplateWindow.h"
 #include "VirtualInstrument.h"
 
@@ -79,33 +80,8 @@ void fail(const QString &what)
     std::fflush(stdout);
 }
 
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using SoakProcess::residentKb;
+using SoakProcess::waitUntil;
 
 // The number a good frame carries, read back from its record.
 int carrier(const DMMData &record)
