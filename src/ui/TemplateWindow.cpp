@@ -39,23 +39,11 @@ static void initResources()
     Q_INIT_RESOURCE(orvanta);
 }
 
-namespace {
-
-// Outside DMMData::DataMode, so the first mode change of each kind always binds a model.
-constexpr auto NoMode = static_cast<DMMData::DataMode>(-1);
-
-bool isKnownMode(int mode)
-{
-    return mode >= DMMData::dmIR && mode <= DMMData::dmRES;
-}
-
-} // namespace
-
 TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , ui(new Ui::TemplateWindow)
-    , m_liveMode(NoMode)
-    , m_storedMode(NoMode)
+    , m_liveMode(ModeSwitch::NoMode)
+    , m_storedMode(ModeSwitch::NoMode)
     , m_settings(QString::fromLatin1(OptionKeys::FileName))
 {
     initResources();
@@ -258,27 +246,27 @@ void TemplateWindow::on_actionClose_triggered()
 
 void TemplateWindow::changeLiveDataMode(DMMData::DataMode mode, bool force, bool chart)
 {
-    if (!isKnownMode(mode))
-        return;
-    if (mode == m_liveMode && !force)
-        return;
-    m_liveMode = mode;
-    m_liveModel = m_liveModels.value(mode);
-    bindModel(ui->tv1, m_liveModel);
-    if (chart)
-        showModelOnPlot(mode, m_liveModel);
+    follow(m_modes.change(ModeSwitch::Live, mode, force, chart));
 }
 
 void TemplateWindow::changeStoredDataMode(DMMData::DataMode mode, bool force)
 {
-    if (!isKnownMode(mode))
-        return;
-    if (mode == m_storedMode && !force)
-        return;
-    m_storedMode = mode;
-    m_storedModel = m_storedModels.value(mode);
-    bindModel(ui->tvStored, m_storedModel);
-    showModelOnPlot(mode, m_storedModel);
+    follow(m_modes.change(ModeSwitch::Stored, mode, force));
+}
+
+void TemplateWindow::follow(const ModeSwitch::Changes &changes)
+{
+    for (const ModeSwitch::Change &change : changes) {
+        const bool live = change.side == ModeSwitch::Live;
+        DataModel *model = (live ? m_liveModels : m_storedModels).value(change.mode);
+        (live ? m_liveModel : m_storedModel) = model;
+        bindModel(live ? ui->tv1 : ui->tvStored, model);
+        if (change.chart)
+            showModelOnPlot(change.mode, model);
+    }
+    m_liveMode = m_modes.liveMode();
+    m_storedMode = m_modes.storedMode();
+    m_liveShown = m_modes.liveShown();
 }
 
 void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
@@ -345,14 +333,9 @@ void TemplateWindow::showSession(qint64 id)
         return;
     clearAllModels();
     const ReplayedSession::Outcome shown = m_sessions->show(id, m_modelSet.get(), m_panel.get());
-    if (shown.anyStored)
-        changeStoredDataMode(shown.firstStored, true);
-    m_liveShown = shown.anyLive || !shown.anyStored;
+    follow(m_modes.sessionFilled(shown));
     ui->tabWgTV->setCurrentIndex(m_liveShown ? TableViews::LivePage : TableViews::StoredPage);
-    if (m_liveShown)
-        changeLiveDataMode(shown.anyLive ? shown.lastLive : m_liveMode, true);
-    else
-        changeStoredDataMode(m_storedMode, true);
+    follow(m_modes.sessionPageShown(shown));
     m_tables->scrollToBottomSoon(ui->tv1);
     m_tables->scrollToBottomSoon(ui->tvStored);
 }
@@ -361,10 +344,7 @@ void TemplateWindow::leaveSession()
 {
     clearAllModels();
     m_sessions->leave();
-    if (m_tables->livePageShown())
-        changeLiveDataMode(m_liveMode, true);
-    else
-        changeStoredDataMode(m_storedMode, true);
+    follow(m_modes.pageShown(m_tables->livePageShown() ? ModeSwitch::Live : ModeSwitch::Stored));
 }
 
 void TemplateWindow::clearAllModels()
@@ -426,7 +406,7 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
     if (m_status)
         m_status->showTest(*data);
     // A record of no known mode has no table to go to.
-    if (!isKnownMode(data->mode))
+    if (!ModeSwitch::isKnownMode(data->mode))
         return;
 
     if (!RecordingRules::sampled(m_paused, m_samplePoints, m_liveModel->rowCount(), m_sampleInterval,
@@ -437,12 +417,7 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
     // While the Stored page is current the reading is recorded all the same, and the
     // chart stays on the stored records; the Live page rebuilds it when it comes back.
     const bool onLivePage = m_tables->livePageShown();
-    if (onLivePage) {
-        changeLiveDataMode(data->mode, !m_liveShown);
-        m_liveShown = true;
-    } else {
-        changeLiveDataMode(data->mode, false, false);
-    }
+    follow(m_modes.liveRecorded(data->mode, onLivePage));
 
     if (RecordingRules::kept(data->mode, data->testing, m_recordAtTesttime)) {
         updateLiveDataToTableView(data);
@@ -454,11 +429,9 @@ void TemplateWindow::updateLiveData(QSharedPointer<DMMData> data)
 
 void TemplateWindow::updateStoreData(QSharedPointer<DMMData> data)
 {
-    if (!data || !isKnownMode(data->mode))
+    if (!data || !ModeSwitch::isKnownMode(data->mode))
         return;
-
-    changeStoredDataMode(data->mode, m_liveShown);
-    m_liveShown = false;
+    follow(m_modes.storedArrived(data->mode));
 
     updateStoredDataToTableView(data);
     m_store->markRow();
@@ -541,9 +514,9 @@ void TemplateWindow::btnStoredModeClicked()
 void TemplateWindow::on_tabWgTV_currentChanged(int index)
 {
     if (index == TableViews::LivePage)
-        changeLiveDataMode(m_liveMode, true);
+        follow(m_modes.pageShown(ModeSwitch::Live));
     else if (index == TableViews::StoredPage)
-        changeStoredDataMode(m_storedMode, true);
+        follow(m_modes.pageShown(ModeSwitch::Stored));
     m_pacer->flush();
 }
 

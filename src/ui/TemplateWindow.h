@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMMData.h"
+#include "ModeSwitch.h"
 #include "WindowSettings.h"
 
 #include <QList>
@@ -107,6 +108,8 @@ private:
     // chart: the chart shows the mode's model too (not while the Stored page is current).
     void changeLiveDataMode(DMMData::DataMode mode, bool force, bool chart = true);
     void changeStoredDataMode(DMMData::DataMode mode, bool force);
+    // Binds and charts what the mode switch decided; the mode members follow it.
+    void follow(const ModeSwitch::Changes &changes);
     void bindModel(QTableView *view, DataModel *model);
     // Empties the chart, names it after the mode and plots the model's records.
     void showModelOnPlot(DMMData::DataMode mode, DataModel *model);
@@ -150,6 +153,8 @@ private:
     QCPItemText *m_tracerText = nullptr;
     double m_visiblePoints = 100.0;
     bool m_liveShown = true;
+    // Decides the mode changes; the five mode members above are kept in step with it.
+    ModeSwitch m_modes;
 
     std::unique_ptr<ModelSet> m_modelSet;
     std::unique_ptr<WindowStore> m_store;
