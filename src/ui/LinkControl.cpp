@@ -28,8 +28,10 @@ QString LinkControl::toggle(const std::function<void()> &beforeOpen)
     if (path.isEmpty())
         return QString();
     beforeOpen();
-    if (m_link->open(path))
+    if (m_link->open(path)) {
+        m_lastOpened = path;
         return path;
+    }
     const HIDDevice *device = m_link->device();
     ConnectionAdvice::warn(m_window, QCoreApplication::translate("TemplateWindow", "Failed to open device."),
                            ConnectionAdvice::openFailed(device->lastOpenError(), path,

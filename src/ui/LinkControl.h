@@ -22,6 +22,8 @@ public:
     // Start pressed. beforeOpen runs once an instrument is chosen, before it opens.
     // The path opened, or empty (closed, nothing chosen, or the open failed and was told).
     QString toggle(const std::function<void()> &beforeOpen);
+    // The instrument opened last, named in a test report; empty before the first.
+    QString lastOpened() const { return m_lastOpened; }
     void tellTimeout();
     void showOpen(bool open);
 
@@ -29,4 +31,5 @@ private:
     Ui::TemplateWindow *m_form;
     MyDMM *m_link;
     QWidget *m_window;
+    QString m_lastOpened;
 };

@@ -179,3 +179,18 @@ bool ReadingPanel::show(DMMData &record)
     apply(t);
     return true;
 }
+
+bool ReadingPanel::offer(const QSharedPointer<DMMData> &record)
+{
+    const ModeColumns *table = record ? ModeColumns::of(record->mode) : nullptr;
+    if (!table || !table->holds(record.data()))
+        return false;
+    m_offered = record;
+    return true;
+}
+
+void ReadingPanel::showOffered()
+{
+    if (m_offered)
+        show(*m_offered);
+}

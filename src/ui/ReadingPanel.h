@@ -2,6 +2,7 @@
 
 #include "DMMData.h"
 
+#include <QSharedPointer>
 #include <QString>
 
 namespace Ui {
@@ -32,7 +33,13 @@ public:
     void apply(const Texts &texts);
     // texts() and apply() in one step; false when the panel was left as it is.
     bool show(DMMData &record);
+    // Kept for the next showOffered() if the panel can show it: a record it cannot show
+    // must not push out one it can. False when it was not kept.
+    bool offer(const QSharedPointer<DMMData> &record);
+    // The record offered last, shown; readings arrive faster than the panel is refreshed.
+    void showOffered();
 
 private:
     Ui::TemplateWindow *m_form;
+    QSharedPointer<DMMData> m_offered;
 };

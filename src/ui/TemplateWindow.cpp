@@ -44,7 +44,8 @@ TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
     , ui(new Ui::TemplateWindow)
     , m_liveMode(ModeSwitch::NoMode)
     , m_storedMode(ModeSwitch::NoMode)
-    , m_settings(QString::fromLatin1(OptionKeys::FileName))
+    , m_options(this, {m_language, m_samplePoints, m_sampleInterval, m_recordAtTesttime, m_chartLogScale},
+                QString::fromLatin1(OptionKeys::FileName))
 {
     initResources();
     ui->setupUi(this);
@@ -52,8 +53,7 @@ TemplateWindow::TemplateWindow(QWidget *parent, Qt::WindowFlags flags)
     initWidget();
     initConnection();
     loadSetting();
-    if (m_sampleInterval > 0)
-        m_timerId = startTimer(m_sampleInterval);
+    restartSampling();
     m_pacer->flush();
 }
 
@@ -111,11 +111,6 @@ bool TemplateWindow::openStore(const QString &path)
     return m_store->open(path);
 }
 
-QList<QPair<QPushButton *, DMMData::DataMode>> TemplateWindow::storedButtons() const
-{
-    return m_tables->storedButtons();
-}
-
 void TemplateWindow::initConnection()
 {
     connect(m_dmm, &MyDMM::updateLiveData, this, &TemplateWindow::updateLiveData);
@@ -128,7 +123,7 @@ void TemplateWindow::initConnection()
             m_modelSet->breakLiveLines();
     });
 
-    for (const auto &button : storedButtons()) {
+    for (const auto &button : m_tables->storedButtons()) {
         connect(button.first, &QPushButton::clicked, this,
                 qOverload<bool>(&TemplateWindow::btnStoredModeClicked));
     }
@@ -191,52 +186,32 @@ void TemplateWindow::closeEvent(QCloseEvent *event)
 
 void TemplateWindow::loadSetting()
 {
-    const WindowSettings::Values values = m_settings.load();
-    restoreGeometry(values.geometry);
-    m_language = values.language;
-    m_samplePoints = values.samplePoints;
-    m_sampleInterval = values.sampleInterval;
-    m_recordAtTesttime = values.recordAtTesttime;
-    m_chartLogScale = values.chartLogScale;
+    m_options.load();
     m_chart->setLogScale(m_chartLogScale);
-}
-
-WindowSettings::Values TemplateWindow::settingsValues() const
-{
-    WindowSettings::Values values;
-    values.language = m_language;
-    values.samplePoints = m_samplePoints;
-    values.sampleInterval = m_sampleInterval;
-    values.recordAtTesttime = m_recordAtTesttime;
-    values.chartLogScale = m_chartLogScale;
-    return values;
 }
 
 void TemplateWindow::saveSetting()
 {
-    WindowSettings::Values values = settingsValues();
-    values.geometry = saveGeometry();
-    m_settings.save(values);
+    m_options.save();
 }
 
 void TemplateWindow::on_actionOptions_triggered()
 {
-    WindowSettings::Values values = settingsValues();
-    if (WindowSettings::runDialog(&values)) {
-        m_samplePoints = values.samplePoints;
-        m_sampleInterval = values.sampleInterval;
-        if (m_timerId != 0) {
-            killTimer(m_timerId);
-            m_timerId = 0;
-        }
-        if (m_sampleInterval > 0) {
-            m_sampleDue = false;
-            m_timerId = startTimer(m_sampleInterval);
-        }
-        m_language = values.language;
-        m_recordAtTesttime = values.recordAtTesttime;
-    }
+    if (m_options.runDialog())
+        restartSampling();
     saveSetting();
+}
+
+void TemplateWindow::restartSampling()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    if (m_sampleInterval > 0) {
+        m_sampleDue = false;
+        m_timerId = startTimer(m_sampleInterval);
+    }
 }
 
 void TemplateWindow::on_actionClose_triggered()
@@ -260,7 +235,8 @@ void TemplateWindow::follow(const ModeSwitch::Changes &changes)
         const bool live = change.side == ModeSwitch::Live;
         DataModel *model = (live ? m_liveModels : m_storedModels).value(change.mode);
         (live ? m_liveModel : m_storedModel) = model;
-        bindModel(live ? ui->tv1 : ui->tvStored, model);
+        // The view follows at the next refresh: binding lays the table out for all its rows.
+        m_tables->bindSoon(live ? ui->tv1 : ui->tvStored);
         if (change.chart)
             showModelOnPlot(change.mode, model);
     }
@@ -278,16 +254,10 @@ void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
     m_pacer->request(DisplayPacer::Chart);
 }
 
-void TemplateWindow::bindModel(QTableView *view, DataModel *model)
-{
-    Q_UNUSED(model)
-    m_tables->bindSoon(view);
-}
-
 void TemplateWindow::refreshDisplay(int parts)
 {
-    if ((parts & DisplayPacer::Panel) && m_panelRecord)
-        m_panel->show(*m_panelRecord);
+    if (parts & DisplayPacer::Panel)
+        m_panel->showOffered();
     m_tables->refresh(parts, m_liveModel, m_storedModel);
     if (parts & DisplayPacer::Chart)
         m_chart->fit();
@@ -296,23 +266,19 @@ void TemplateWindow::refreshDisplay(int parts)
 void TemplateWindow::on_actionStart_triggered()
 {
     m_export->cancel();
-    const QString opened = m_link->toggle([this] {
+    m_link->toggle([this] {
         // Back to the instrument: a session on show gives way to the new readings.
         if (m_sessions->isShown())
             leaveSession();
     });
-    if (!opened.isEmpty())
-        m_instrumentPath = opened;
 }
 
 void TemplateWindow::on_actionReport_triggered()
 {
     ReportDialog dialog(m_modelSet->testReadings(), this);
-    dialog.setInstrument(m_instrumentPath);
-    // A kept session on show is the one reported; else the one being recorded.
-    const qint64 session = m_store->sessionShown() >= 0 ? m_store->sessionShown() : m_store->currentSession();
-    if (m_store->isOpen() && session >= 0)
-        dialog.setStore(m_store->store(), session);
+    dialog.setInstrument(m_link->lastOpened());
+    if (m_store->reportedSession() >= 0)
+        dialog.setStore(m_store->store(), m_store->reportedSession());
     dialog.exec();
 }
 
@@ -522,12 +488,8 @@ void TemplateWindow::on_tabWgTV_currentChanged(int index)
 
 void TemplateWindow::updateDataToDisplay(QSharedPointer<DMMData> data)
 {
-    // A record the panel cannot show must not push out one it can.
-    const ModeColumns *table = data ? ModeColumns::of(data->mode) : nullptr;
-    if (!table || !table->holds(data.data()))
-        return;
-    m_panelRecord = data;
-    m_pacer->request(DisplayPacer::Panel);
+    if (m_panel->offer(data))
+        m_pacer->request(DisplayPacer::Panel);
 }
 
 void TemplateWindow::updateLiveDataToTableView(QSharedPointer<DMMData> data)

@@ -2,7 +2,7 @@
 
 #include "DMMData.h"
 #include "ModeSwitch.h"
-#include "WindowSettings.h"
+#include "WindowOptions.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -29,8 +29,6 @@ class QCPItemText;
 class QCPItemTracer;
 class QCustomPlot;
 class QMouseEvent;
-class QPushButton;
-class QTableView;
 class QWheelEvent;
 
 namespace Ui {
@@ -101,16 +99,14 @@ private:
     void saveSetting();
     // From the chart's context menu; remembered at once.
     void setChartLogScale(bool on);
-    WindowSettings::Values settingsValues() const;
-    // The stored-mode buttons and the mode each selects.
-    QList<QPair<QPushButton *, DMMData::DataMode>> storedButtons() const;
+    // The sampling timer (re)started with the interval of the options, or none for 0.
+    void restartSampling();
 
     // chart: the chart shows the mode's model too (not while the Stored page is current).
     void changeLiveDataMode(DMMData::DataMode mode, bool force, bool chart = true);
     void changeStoredDataMode(DMMData::DataMode mode, bool force);
     // Binds and charts what the mode switch decided; the mode members follow it.
     void follow(const ModeSwitch::Changes &changes);
-    void bindModel(QTableView *view, DataModel *model);
     // Empties the chart, names it after the mode and plots the model's records.
     void showModelOnPlot(DMMData::DataMode mode, DataModel *model);
 
@@ -158,17 +154,13 @@ private:
 
     std::unique_ptr<ModelSet> m_modelSet;
     std::unique_ptr<WindowStore> m_store;
-    // The instrument last opened, named in the report.
-    QString m_instrumentPath;
     bool m_chartLogScale = false;
     std::unique_ptr<ReadingPanel> m_panel;
     TimeChart *m_chart = nullptr;
     // Status line, lost-instrument banner (child of this window).
     WindowStatus *m_status = nullptr;
-    WindowSettings m_settings;
+    WindowOptions m_options;
     DisplayPacer *m_pacer = nullptr;
-    // The newest reading the panel can show, waiting for the next refresh.
-    QSharedPointer<DMMData> m_panelRecord;
     TableExport *m_export = nullptr;
     // The two tables, their pages and the stored-mode buttons.
     TableViews *m_tables = nullptr;

@@ -89,6 +89,13 @@ qint64 WindowStore::currentSession() const
     return m_recorder->currentSession();
 }
 
+qint64 WindowStore::reportedSession() const
+{
+    if (!isOpen())
+        return -1;
+    return m_shown >= 0 ? m_shown : currentSession();
+}
+
 void WindowStore::setSessionShown(qint64 id, const QString &text)
 {
     m_shown = id;

@@ -41,6 +41,9 @@ public:
     // A kept session on show instead of the instrument; -1 for none.
     void setSessionShown(qint64 id, const QString &text);
     qint64 sessionShown() const { return m_shown; }
+    // What a test report is about: a kept session on show, else the one being recorded;
+    // -1 without an open store.
+    qint64 reportedSession() const;
 
 private:
     void showStatus();
