@@ -167,10 +167,10 @@ int DataModel::addData(QSharedPointer<DMMData> data, quint64 key)
         state = m_source->state(key);
     beginInsertRows(QModelIndex(), n, n);
     if (state == RecordSource::KeyState::Lost) {
-        m_slots.push_back(HeldBit | quint64(m_held.size()));
+        m_slots.append(HeldBit | quint64(m_held.size()));
         m_held.push_back(data);
     } else {
-        m_slots.push_back(key);
+        m_slots.append(key);
         if (state == RecordSource::KeyState::Waiting)
             m_waiting.emplace_back(n, data);
     }
@@ -194,27 +194,31 @@ void DataModel::setRecordSource(RecordSource *source)
 void DataModel::settleKeys()
 {
     // The source reads back in arrival order: the oldest waiting row settles first.
+    bool changed = false;
     while (!m_waiting.empty() && m_source) {
         auto &front = m_waiting.front();
-        const quint64 key = m_slots[size_t(front.first)];
+        const quint64 key = m_slots.at(front.first);
         const RecordSource::KeyState state = m_source->state(key);
         if (state == RecordSource::KeyState::Waiting)
             break;
         if (state == RecordSource::KeyState::Lost) {
             // Never written: the table is now its only keeper.
-            m_slots[size_t(front.first)] = HeldBit | quint64(m_held.size());
+            m_slots.set(front.first, HeldBit | quint64(m_held.size()));
             m_held.push_back(std::move(front.second));
+            changed = true;
         }
         m_waiting.pop_front();
     }
+    if (changed)
+        m_slots.squeeze();
 }
 
 void DataModel::keepKeys(quint64 first, quint64 last)
 {
     // What the table shows stays, whatever happens to the store: read those rows now.
     std::vector<int> rows;
-    for (size_t row = 0; row < m_slots.size(); ++row) {
-        const quint64 slot = m_slots[row];
+    for (qint64 row = 0; row < m_slots.size(); ++row) {
+        const quint64 slot = m_slots.at(row);
         if (!(slot & HeldBit) && slot >= first && slot <= last)
             rows.push_back(int(row));
     }
@@ -227,7 +231,7 @@ void DataModel::keepKeys(quint64 first, quint64 last)
         for (size_t i = begin; i < end; ++i) {
             records[int(i - begin)] = inMemory(rows[i]);
             if (!records[int(i - begin)]) {
-                keys.append(m_slots[size_t(rows[i])]);
+                keys.append(m_slots.at(rows[i]));
                 at.append(int(i - begin));
             }
         }
@@ -237,25 +241,26 @@ void DataModel::keepKeys(quint64 first, quint64 last)
                 records[at.at(i)] = read.at(i);
         }
         for (size_t i = begin; i < end; ++i) {
-            m_slots[size_t(rows[i])] = HeldBit | quint64(m_held.size());
+            m_slots.set(rows[i], HeldBit | quint64(m_held.size()));
             m_held.push_back(records[int(i - begin)]);
         }
     }
     m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
                                    [this](const std::pair<int, QSharedPointer<DMMData>> &w) {
-                                       return (m_slots[size_t(w.first)] & HeldBit) != 0;
+                                       return (m_slots.at(w.first) & HeldBit) != 0;
                                    }),
                     m_waiting.end());
+    m_slots.squeeze();
 }
 
 void DataModel::clear()
 {
-    if (m_slots.empty())
+    if (m_slots.isEmpty())
         return;
     beginRemoveRows(QModelIndex(), 0, int(m_slots.size()) - 1);
     // Only our references go; a record lives on while the chart or a panel holds it, and
     // the source keeps what it has.
-    std::deque<quint64>().swap(m_slots);
+    m_slots.clear();
     std::deque<QSharedPointer<DMMData>>().swap(m_held);
     std::deque<std::pair<int, QSharedPointer<DMMData>>>().swap(m_waiting);
     m_lastRow = -1;
@@ -272,7 +277,7 @@ const QSharedPointer<DMMData> &DataModel::noRecord()
 
 const QSharedPointer<DMMData> &DataModel::inMemory(int row) const
 {
-    const quint64 slot = m_slots[size_t(row)];
+    const quint64 slot = m_slots.at(row);
     if (slot & HeldBit)
         return m_held[size_t(slot & ~HeldBit)];
     if (row == m_lastRow)
@@ -290,7 +295,7 @@ const QSharedPointer<DMMData> &DataModel::inMemory(int row) const
 
 const QSharedPointer<DMMData> &DataModel::rowRecord(int row) const
 {
-    if (row < 0 || size_t(row) >= m_slots.size())
+    if (row < 0 || row >= m_slots.size())
         return noRecord();
     if (const QSharedPointer<DMMData> &record = inMemory(row))
         return record;
@@ -365,7 +370,7 @@ QVector<QSharedPointer<DMMData>> DataModel::records(int first, int count) const
         if (record) {
             list[int(row - begin)] = std::move(record);
         } else {
-            keys.append(m_slots[size_t(row)]);
+            keys.append(m_slots.at(row));
             at.append(int(row - begin));
         }
     }

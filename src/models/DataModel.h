@@ -4,6 +4,7 @@
 #include "DMMData.h"
 #include "ModeColumns.h"
 #include "RecordSource.h"
+#include "RowKeys.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -71,6 +72,8 @@ public:
     qint64 heldRecords() const { return qint64(m_held.size() + m_waiting.size()); }
     // Records in the page cache.
     int cachedRecords() const;
+    // Heap bytes of the rows' keys.
+    std::size_t keyBytes() const { return m_slots.memoryBytes(); }
 
     static QString getVOLTViewStr(QSharedPointer<DMMDataVOLT> data);
     static QString getCAPViewStr(QSharedPointer<DMMDataCAP> data);
@@ -107,9 +110,10 @@ private:
     void settleKeys();
     void keepKeys(quint64 first, quint64 last);
 
-    // One slot per row: the source's key, or HeldBit | index into m_held. Deques: appending
-    // never moves what is there, so each append costs the same however long the table is.
-    std::deque<quint64> m_slots;
+    // One slot per row: the source's key, or HeldBit | index into m_held. Packed as runs:
+    // the keys of a recording follow each other. Deques and chunks: appending never moves
+    // what is there, so each append costs the same however long the table is.
+    RowKeys m_slots;
     std::deque<QSharedPointer<DMMData>> m_held;
     // Keyed rows the source cannot read back yet, in row order.
     std::deque<std::pair<int, QSharedPointer<DMMData>>> m_waiting;
