@@ -1,6 +1,24 @@
 #include "PointBlocks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The whole milliseconds whose count / 1000 is key, bit for bit.
+bool wholeMilliseconds(double key, qint64 &ms)
+{
+    // Beyond this a millisecond count is no longer exact in a double.
+    if (!(std::fabs(key) < 4.0e12))
+        return false;
+    ms = std::llround(key * 1000.0);
+    const double back = double(ms) / 1000.0;
+    return std::memcmp(&back, &key, sizeof key) == 0;
+}
+
+} // namespace
 
 PointBlocks::PointBlocks() = default;
 PointBlocks::~PointBlocks() = default;
@@ -13,9 +31,30 @@ void PointBlocks::append(double key, double value)
         m_blocks.emplace_back(new Block);
     }
     Block &block = *m_blocks[size_t(m_size >> BlockBits)];
-    block.keys[slot] = key;
+    if (!block.keys) {
+        qint64 ms = 0;
+        bool compact = wholeMilliseconds(key, ms);
+        if (compact && slot == 0)
+            block.baseMs = ms;
+        const qint64 offset = ms - block.baseMs;
+        compact = compact && offset >= std::numeric_limits<qint32>::min()
+            && offset <= std::numeric_limits<qint32>::max();
+        if (compact)
+            block.ms[slot] = qint32(offset);
+        else
+            widen(block, slot);
+    }
+    if (block.keys)
+        block.keys[slot] = key;
     block.values[slot] = value;
     ++m_size;
+}
+
+void PointBlocks::widen(Block &block, qint64 count)
+{
+    block.keys.reset(new double[size_t(BlockSize)]);
+    for (qint64 i = 0; i < count; ++i)
+        block.keys[i] = double(block.baseMs + block.ms[i]) / 1000.0;
 }
 
 void PointBlocks::clear()
@@ -93,5 +132,10 @@ void PointBlocks::scan(qint64 begin, qint64 end, ValueSpan &span) const
 
 std::size_t PointBlocks::memoryBytes() const
 {
-    return m_blocks.size() * sizeof(Block) + m_blocks.capacity() * sizeof(m_blocks[0]);
+    std::size_t bytes = m_blocks.size() * sizeof(Block) + m_blocks.capacity() * sizeof(m_blocks[0]);
+    for (const auto &block : m_blocks) {
+        if (block->keys)
+            bytes += size_t(BlockSize) * sizeof(double);
+    }
+    return bytes;
 }

@@ -11,6 +11,10 @@
 // Keys and values of a series in arrival order, in fixed blocks: appending never moves the
 // points already held, so it costs the same at ten million points as at the first, and
 // memory grows with the points (a new block's pages are touched only as it fills).
+//
+// The chart's keys are times in seconds made from whole milliseconds: a block keeps such a
+// key as 4 bytes, milliseconds from the block's first, and gives back exactly the double it
+// was given. A block that meets any other key keeps its keys as they came.
 class PointBlocks
 {
 public:
@@ -28,7 +32,9 @@ public:
     qint64 size() const { return m_size; }
     double key(qint64 index) const
     {
-        return m_blocks[size_t(index >> BlockBits)]->keys[index & (BlockSize - 1)];
+        const Block &block = *m_blocks[size_t(index >> BlockBits)];
+        const qint64 slot = index & (BlockSize - 1);
+        return block.keys ? block.keys[slot] : double(block.baseMs + block.ms[slot]) / 1000.0;
     }
     double value(qint64 index) const
     {
@@ -51,9 +57,15 @@ public:
 private:
     struct Block
     {
-        double keys[BlockSize];
         double values[BlockSize];
+        // Key i is (baseMs + ms[i]) / 1000 while keys is null.
+        qint32 ms[BlockSize];
+        qint64 baseMs = 0;
+        std::unique_ptr<double[]> keys;
     };
+
+    // The keys so far of block as they came, from now on kept that way.
+    static void widen(Block &block, qint64 count);
 
     std::vector<std::unique_ptr<Block>> m_blocks;
     qint64 m_size = 0;
