@@ -4,8 +4,6 @@
 
 #include <qcustomplot.h>
 
-#include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -94,10 +92,7 @@ bool ChartSeries::startsNewTest(const DMMData &record)
 
 void ChartSeries::add(double key, double value, int row)
 {
-    const qint64 index = m_points.size();
-    const qint64 offset = qint64(row) - index;
-    if (offset != (m_offsets.empty() ? 0 : m_offsets.back().second))
-        m_offsets.emplace_back(index, offset);
+    m_rows.append(row);
     m_points.append(key, value);
 }
 
@@ -109,8 +104,7 @@ void ChartSeries::clear()
     m_breakPending = false;
     m_lastTesting = false;
     m_lastElapsed = 0;
-    m_offsets.clear();
-    m_offsets.shrink_to_fit();
+    m_rows.clear();
 }
 
 PlotValueRange ChartSeries::range() const
@@ -124,11 +118,8 @@ PlotValueRange ChartSeries::range() const
     return range;
 }
 
-int ChartSeries::rowAt(qint64 index) const
+std::size_t ChartSeries::memoryBytes() const
 {
-    if (index < 0 || index >= m_points.size())
-        return -1;
-    const auto after = std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), index,
-                                        [](qint64 i, const std::pair<qint64, qint64> &o) { return i < o.first; });
-    return int(index + (after == m_offsets.cbegin() ? 0 : std::prev(after)->second));
+    return m_points.memoryBytes() + m_rows.memoryBytes()
+        + std::size_t(m_over->size() + m_resistance->size()) * sizeof(QCPGraphData);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "PlotValueRange.h"
+#include "PointRows.h"
 #include "PointSeries.h"
 
 #include <QSharedPointer>
 
-#include <utility>
-#include <vector>
+#include <cstddef>
 
 class DMMData;
 class DataModel;
@@ -37,7 +37,9 @@ public:
     QSharedPointer<QCPGraphDataContainer> resistancePoints() const { return m_resistance; }
 
     // The model row of the point that arrived index-th, or -1.
-    int rowAt(qint64 index) const;
+    int rowAt(qint64 index) const { return int(m_rows.rowAt(index)); }
+    // Heap bytes held for the points, their summary and their rows.
+    std::size_t memoryBytes() const;
 
     // The point of a model row; non-finite values are gaps.
     void add(double key, double value, int row);
@@ -53,9 +55,7 @@ private:
 
     DataModel *m_model;
     PointSeries m_points;
-    // Where the row stops being the arrival index plus the offset before: (first point,
-    // row minus index from there). One entry per gap or row without a point, none per point.
-    std::vector<std::pair<qint64, qint64>> m_offsets;
+    PointRows m_rows;
     QSharedPointer<QCPGraphDataContainer> m_over;
     QSharedPointer<QCPGraphDataContainer> m_resistance;
     bool m_breakPending = false;
