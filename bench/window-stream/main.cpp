@@ -14,14 +14,19 @@
 //     the link is closed, reports the transport dropped;
 //   - process CPU time (all threads) as a share of one core and per record, and the GUI
 //     thread's share;
-//   - peak resident memory of the process, and its growth per recorded row.
+//   - peak resident memory of the process, and its growth per recorded row, and by part:
+//     the table's row keys, the chart series, the table's row header (Qt keeps an 8-byte
+//     item per row: counted, not measured) and the rest (store, caches, heap).
 //
 //   bench_window_stream [seconds] [case ...]      (default 30, every case; flood 5 at most)
 
+#include "ChartSeries.h"
 #include "DMMData.h"
+#include "DataModel.h"
 #include "LocalZone.h"
 #include "MyDMM.h"
 #include "TemplateWindow.h"
+#include "TimeChart.h"
 #include "VirtualInstrument.h"
 #include "WindowBench.h"
 
@@ -150,6 +155,16 @@ int runCase(const Case &c, int seconds)
 
     if (c.maxSeconds > 0)
         seconds = qMin(seconds, c.maxSeconds);
+    // The parts' heap bytes; the table and the chart show the same live model.
+    auto *chart = window.findChild<TimeChart *>();
+    auto partBytes = [table, chart](double &keys, double &points) {
+        const auto *model = qobject_cast<const DataModel *>(table->model());
+        keys = model ? double(model->keyBytes()) : 0.0;
+        points = chart && chart->series() ? double(chart->series()->memoryBytes()) : 0.0;
+    };
+    double keys0 = 0;
+    double points0 = 0;
+    partBytes(keys0, points0);
     const double rss0 = statusMiB("VmRSS");
     const int rows0 = table->model()->rowCount();
     const qint64 records0 = records;
@@ -170,6 +185,9 @@ int runCase(const Case &c, int seconds)
             : 0;
     const double peak = statusMiB("VmHWM");
     const double rssEnd = statusMiB("VmRSS");
+    double keys1 = 0;
+    double points1 = 0;
+    partBytes(keys1, points1);
 
     // Close the link and count the records that were still on their way to the window.
     window.findChild<QAction *>(QStringLiteral("actionStart"))->trigger();
@@ -200,6 +218,16 @@ int runCase(const Case &c, int seconds)
                              "above the start\n",
                              c.name, rssEnd,
                              rows > rows0 ? (rssEnd - rss0) * 1048576.0 / (rows - rows0) : 0.0);
+    if (rows > rows0) {
+        const double added = rows - rows0;
+        const double keys = (keys1 - keys0) / added;
+        const double points = (points1 - points0) / added;
+        constexpr double header = 8.0;
+        const double all = (rssEnd - rss0) * 1048576.0 / added;
+        out << QString::asprintf("%s: memory by part, per recorded row: row keys %.2f B, chart series "
+                                 "%.2f B, row header %.0f B (counted), the rest %.1f B\n",
+                                 c.name, keys, points, header, all - keys - points - header);
+    }
     out << QString::asprintf("%s: table rows %d, chart points %d\n", c.name,
                              rows, plot->graph(0)->data()->size());
     out.flush();
