@@ -6,13 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
 
-#include <algorithm>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -38,41 +37,22 @@ StoreWriter::~StoreWriter()
 
 void StoreWriter::enqueue(qint64 session, StoredFrame frame)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_queue.size() >= MaxQueued) {
-        // Only while the file cannot be written: better the newest than none at all.
-        m_queue.remove(0, MaxQueued / 10);
-        m_dropped += MaxQueued / 10;
-    }
-    m_queue.append(Pending{session, std::move(frame)});
+    m_queue.enqueue(session, std::move(frame));
 }
 
 void StoreWriter::enqueueRowMark(qint64 session, qint64 seq)
 {
-    QMutexLocker lock(&m_mutex);
-    // Almost always the frame just appended, still waiting.
-    for (int i = m_queue.size() - 1; i >= 0; --i) {
-        Pending &p = m_queue[i];
-        if (p.session == session && p.frame.seq == seq) {
-            p.frame.row = true;
-            return;
-        }
-        if (p.session == session && p.frame.seq < seq)
-            break;
-    }
-    m_rowMarks.append(qMakePair(session, seq));
+    m_queue.markRow(session, seq);
 }
 
 qint64 StoreWriter::queuedFrames() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_queue.size();
 }
 
 qint64 StoreWriter::droppedFrames() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_dropped;
+    return m_queue.dropped();
 }
 
 bool StoreWriter::exec(const QString &sql, QString *error)
@@ -165,15 +145,11 @@ bool StoreWriter::writePending()
 {
     if (!m_db.isOpen())
         return false;
-    QVector<Pending> batch;
-    QVector<QPair<qint64, qint64>> marks;
-    {
-        QMutexLocker lock(&m_mutex);
-        batch.swap(m_queue);
-        marks.swap(m_rowMarks);
-    }
-    if (batch.isEmpty() && marks.isEmpty())
+    FrameQueue::Batch taken = m_queue.take();
+    if (taken.isEmpty())
         return !m_failing;
+    const QVector<FrameQueue::Pending> &batch = taken.frames;
+    const QVector<FrameQueue::RowMark> &marks = taken.marks;
 
     struct ModeTally
     {
@@ -192,7 +168,7 @@ bool StoreWriter::writePending()
             "INSERT INTO frame (session_id, seq, received_ms, type, mode, is_row, bytes)"
             " VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (int i = 0; ok && i < batch.size(); ++i) {
-            const Pending &p = batch.at(i);
+            const FrameQueue::Pending &p = batch.at(i);
             insert.bindValue(0, p.session);
             insert.bindValue(1, p.frame.seq);
             insert.bindValue(2, p.frame.receivedMs);
@@ -260,7 +236,7 @@ bool StoreWriter::writePending()
     if (ok) {
         // Runs of consecutive frames: one signal for a whole tick in the usual case.
         qint64 session = -1, first = 0, last = 0;
-        for (const Pending &p : qAsConst(batch)) {
+        for (const FrameQueue::Pending &p : batch) {
             if (p.session == session && p.frame.seq == last + 1) {
                 last = p.frame.seq;
                 continue;
@@ -275,18 +251,8 @@ bool StoreWriter::writePending()
     }
     if (!ok) {
         m_db.rollback();
-        // Kept for the next tick, ahead of what arrived meanwhile: a full disk may be
-        // cleared, a lock released.
-        QMutexLocker lock(&m_mutex);
-        batch.append(m_queue);
-        m_queue.swap(batch);
-        marks.append(m_rowMarks);
-        m_rowMarks.swap(marks);
-        if (m_queue.size() > MaxQueued) {
-            const int excess = m_queue.size() - MaxQueued;
-            m_queue.remove(0, excess);
-            m_dropped += excess;
-        }
+        // Kept for the next tick.
+        m_queue.putBack(std::move(taken));
     }
     noteResult(ok, error);
     return ok;
@@ -470,14 +436,8 @@ bool StoreWriter::setNote(qint64 id, const QString &note, QString *error)
 
 bool StoreWriter::removeSession(qint64 id, QString *error)
 {
-    // The frames and gaps go with it (ON DELETE CASCADE); frames still queued for it too,
-    // or they would fail their insert for ever.
-    {
-        QMutexLocker lock(&m_mutex);
-        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                     [id](const Pending &p) { return p.session == id; }),
-                      m_queue.end());
-    }
+    // The frames and gaps go with it (ON DELETE CASCADE); frames still queued for it too.
+    m_queue.removeSession(id);
     writePending();
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("DELETE FROM session WHERE id = ?"));

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "FrameQueue.h"
 #include "SessionInfo.h"
 #include "SessionReport.h"
 #include "StoredFrame.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,12 +23,6 @@ class StoreWriter : public QObject
 {
     Q_OBJECT
 public:
-    struct Pending
-    {
-        qint64 session = -1;
-        StoredFrame frame;
-    };
-
     explicit StoreWriter(QObject *parent = nullptr);
     ~StoreWriter() override;
 
@@ -60,7 +54,7 @@ public:
     bool integrityCheck(QString *result);
 
     // Oldest frames are let go beyond this many waiting for a store that cannot write.
-    static constexpr int MaxQueued = 500000;
+    static constexpr int MaxQueued = FrameQueue::MaxQueued;
 
 Q_SIGNALS:
     void failed(const QString &message);
@@ -80,9 +74,5 @@ private:
     // Reads the frames back on this connection, its statement kept between chunks.
     std::unique_ptr<StoreReader> m_reader;
     bool m_failing = false;
-
-    mutable QMutex m_mutex;
-    QVector<Pending> m_queue;
-    QVector<QPair<qint64, qint64>> m_rowMarks;
-    qint64 m_dropped = 0;
+    FrameQueue m_queue;
 };
