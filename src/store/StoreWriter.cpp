@@ -1,11 +1,11 @@
 #include "StoreWriter.h"
 
+#include "FrameBatchWriter.h"
 #include "StoreReader.h"
 #include "StoreSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -145,116 +145,19 @@ bool StoreWriter::writePending()
 {
     if (!m_db.isOpen())
         return false;
-    FrameQueue::Batch taken = m_queue.take();
-    if (taken.isEmpty())
+    FrameQueue::Batch batch = m_queue.take();
+    if (batch.isEmpty())
         return !m_failing;
-    const QVector<FrameQueue::Pending> &batch = taken.frames;
-    const QVector<FrameQueue::RowMark> &marks = taken.marks;
-
-    struct ModeTally
-    {
-        qint64 frames = 0;
-        qint64 rows = 0;
-        qint64 lastMs = 0;
-    };
-    QMap<QPair<qint64, int>, ModeTally> tally;
-    QString error;
-    bool ok = m_db.transaction();
-    if (!ok)
-        error = sqlError(m_db.lastError());
-    if (ok && !batch.isEmpty()) {
-        QSqlQuery insert(m_db);
-        ok = insert.prepare(QStringLiteral(
-            "INSERT INTO frame (session_id, seq, received_ms, type, mode, is_row, bytes)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        for (int i = 0; ok && i < batch.size(); ++i) {
-            const FrameQueue::Pending &p = batch.at(i);
-            insert.bindValue(0, p.session);
-            insert.bindValue(1, p.frame.seq);
-            insert.bindValue(2, p.frame.receivedMs);
-            insert.bindValue(3, p.frame.type);
-            insert.bindValue(4, p.frame.mode);
-            insert.bindValue(5, int(p.frame.row));
-            insert.bindValue(6, p.frame.bytes);
-            ok = insert.exec();
-            ModeTally &t = tally[qMakePair(p.session, p.frame.mode)];
-            t.frames += 1;
-            t.rows += p.frame.row ? 1 : 0;
-            t.lastMs = qMax(t.lastMs, p.frame.receivedMs);
-        }
-        if (!ok)
-            error = sqlError(insert.lastError());
-    }
-    if (ok && !marks.isEmpty()) {
-        // A frame already written that became a row afterwards: counted once, however
-        // often it is marked.
-        QSqlQuery find(m_db);
-        QSqlQuery update(m_db);
-        ok = find.prepare(QStringLiteral("SELECT mode, received_ms FROM frame"
-                                         " WHERE session_id = ? AND seq = ? AND is_row = 0"))
-             && update.prepare(QStringLiteral("UPDATE frame SET is_row = 1 WHERE session_id = ? AND seq = ?"));
-        for (int i = 0; ok && i < marks.size(); ++i) {
-            find.bindValue(0, marks.at(i).first);
-            find.bindValue(1, marks.at(i).second);
-            ok = find.exec();
-            if (!ok || !find.next())
-                continue;
-            const int mode = find.value(0).toInt();
-            const qint64 ms = find.value(1).toLongLong();
-            find.finish();
-            update.bindValue(0, marks.at(i).first);
-            update.bindValue(1, marks.at(i).second);
-            ok = update.exec();
-            ModeTally &t = tally[qMakePair(marks.at(i).first, mode)];
-            t.rows += 1;
-            t.lastMs = qMax(t.lastMs, ms);
-        }
-        if (!ok)
-            error = sqlError(find.lastError().isValid() ? find.lastError() : update.lastError());
-    }
-    if (ok && !tally.isEmpty()) {
-        QSqlQuery sum(m_db);
-        ok = sum.prepare(QStringLiteral(
-            "INSERT INTO session_mode (session_id, mode, frames, rows, last_ms) VALUES (?, ?, ?, ?, ?)"
-            " ON CONFLICT (session_id, mode) DO UPDATE SET frames = frames + excluded.frames,"
-            " rows = rows + excluded.rows, last_ms = MAX(last_ms, excluded.last_ms)"));
-        for (auto it = tally.cbegin(); ok && it != tally.cend(); ++it) {
-            sum.bindValue(0, it.key().first);
-            sum.bindValue(1, it.key().second);
-            sum.bindValue(2, it.value().frames);
-            sum.bindValue(3, it.value().rows);
-            sum.bindValue(4, it.value().lastMs);
-            ok = sum.exec();
-        }
-        if (!ok)
-            error = sqlError(sum.lastError());
-    }
-    if (ok && !m_db.commit()) {
-        ok = false;
-        error = sqlError(m_db.lastError());
-    }
+    QSqlError failure;
+    const bool ok = FrameBatchWriter::write(m_db, batch, &failure);
     if (ok) {
-        // Runs of consecutive frames: one signal for a whole tick in the usual case.
-        qint64 session = -1, first = 0, last = 0;
-        for (const FrameQueue::Pending &p : batch) {
-            if (p.session == session && p.frame.seq == last + 1) {
-                last = p.frame.seq;
-                continue;
-            }
-            if (session >= 0)
-                Q_EMIT written(session, first, last);
-            session = p.session;
-            first = last = p.frame.seq;
-        }
-        if (session >= 0)
-            Q_EMIT written(session, first, last);
-    }
-    if (!ok) {
-        m_db.rollback();
+        for (const FrameBatchWriter::Run &run : FrameBatchWriter::runs(batch.frames))
+            Q_EMIT written(run.session, run.first, run.last);
+    } else {
         // Kept for the next tick.
-        m_queue.putBack(std::move(taken));
+        m_queue.putBack(std::move(batch));
     }
-    noteResult(ok, error);
+    noteResult(ok, ok ? QString() : sqlError(failure));
     return ok;
 }
 
