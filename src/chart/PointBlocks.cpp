@@ -18,6 +18,17 @@ bool wholeMilliseconds(double key, qint64 &ms)
     return std::memcmp(&back, &key, sizeof key) == 0;
 }
 
+// Twice the palette: a probe finds a free place within a step or two.
+constexpr int LookupBits = 13;
+static_assert((1 << LookupBits) >= 2 * PointBlocks::PaletteSize, "the lookup table must stay half empty");
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof value);
+    return bits;
+}
+
 } // namespace
 
 PointBlocks::PointBlocks() = default;
@@ -29,6 +40,7 @@ void PointBlocks::append(double key, double value)
     if (slot == 0 && size_t(m_size >> BlockBits) == m_blocks.size()) {
         // Default-initialised on purpose: zeroing would commit the whole block at once.
         m_blocks.emplace_back(new Block);
+        m_lookup.assign(size_t(1) << LookupBits, 0);
     }
     Block &block = *m_blocks[size_t(m_size >> BlockBits)];
     if (!block.keys) {
@@ -42,25 +54,66 @@ void PointBlocks::append(double key, double value)
         if (compact)
             block.ms[slot] = qint32(offset);
         else
-            widen(block, slot);
+            widenKeys(block, slot);
     }
     if (block.keys)
         block.keys[slot] = key;
-    block.values[slot] = value;
+    if (!block.values && !pick(block, slot, value))
+        widenValues(block, slot);
+    if (block.values)
+        block.values[slot] = value;
     ++m_size;
+    if (slot == BlockSize - 1 && !m_lookup.empty()) {
+        // Full: no more values to find.
+        std::vector<quint16>().swap(m_lookup);
+        block.palette.shrink_to_fit();
+    }
 }
 
-void PointBlocks::widen(Block &block, qint64 count)
+bool PointBlocks::pick(Block &block, qint64 slot, double value)
+{
+    const quint64 bits = bitsOf(value);
+    constexpr size_t Mask = (size_t(1) << LookupBits) - 1;
+    size_t at = size_t((bits * 0x9E3779B97F4A7C15ULL) >> (64 - LookupBits));
+    for (;; at = (at + 1) & Mask) {
+        const quint16 entry = m_lookup[at];
+        if (entry == 0)
+            break;
+        if (bitsOf(block.palette[entry - 1u]) == bits) {
+            block.pick[slot] = quint16(entry - 1u);
+            return true;
+        }
+    }
+    if (block.palette.size() >= size_t(PaletteSize))
+        return false;
+    block.palette.push_back(value);
+    m_lookup[at] = quint16(block.palette.size());
+    block.pick[slot] = quint16(block.palette.size() - 1);
+    return true;
+}
+
+void PointBlocks::widenKeys(Block &block, qint64 count)
 {
     block.keys.reset(new double[size_t(BlockSize)]);
     for (qint64 i = 0; i < count; ++i)
         block.keys[i] = double(block.baseMs + block.ms[i]) / 1000.0;
 }
 
+void PointBlocks::widenValues(Block &block, qint64 count)
+{
+    block.values.reset(new double[size_t(BlockSize)]);
+    for (qint64 i = 0; i < count; ++i)
+        block.values[i] = block.palette[block.pick[i]];
+    std::vector<double>().swap(block.palette);
+    // This block keeps no more palette.
+    std::vector<quint16>().swap(m_lookup);
+}
+
 void PointBlocks::clear()
 {
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    std::vector<quint16>().swap(m_lookup);
     m_size = 0;
 }
 
@@ -124,8 +177,13 @@ void PointBlocks::scan(qint64 begin, qint64 end, ValueSpan &span) const
         const Block &block = *m_blocks[size_t(begin >> BlockBits)];
         const qint64 first = begin & (BlockSize - 1);
         const qint64 last = std::min(BlockSize, first + (end - begin));
-        for (qint64 i = first; i < last; ++i)
-            span.add(block.values[i]);
+        if (block.values) {
+            for (qint64 i = first; i < last; ++i)
+                span.add(block.values[i]);
+        } else {
+            for (qint64 i = first; i < last; ++i)
+                span.add(block.palette[block.pick[i]]);
+        }
         begin += last - first;
     }
 }
@@ -134,8 +192,11 @@ std::size_t PointBlocks::memoryBytes() const
 {
     std::size_t bytes = m_blocks.size() * sizeof(Block) + m_blocks.capacity() * sizeof(m_blocks[0]);
     for (const auto &block : m_blocks) {
+        bytes += block->palette.capacity() * sizeof(double);
         if (block->keys)
             bytes += size_t(BlockSize) * sizeof(double);
+        if (block->values)
+            bytes += size_t(BlockSize) * sizeof(double);
     }
-    return bytes;
+    return bytes + m_lookup.capacity() * sizeof(quint16);
 }

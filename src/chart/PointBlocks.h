@@ -14,12 +14,16 @@
 //
 // The chart's keys are times in seconds made from whole milliseconds: a block keeps such a
 // key as 4 bytes, milliseconds from the block's first, and gives back exactly the double it
-// was given. A block that meets any other key keeps its keys as they came.
+// was given. A block that meets any other key keeps its keys as they came. Readings repeat
+// (an instrument shows a few digits): a block keeps its distinct values once, each point
+// a 2-byte pick of one, until it meets more than PaletteSize; then it keeps them as they
+// came too.
 class PointBlocks
 {
 public:
     static constexpr int BlockBits = 16;
     static constexpr qint64 BlockSize = qint64(1) << BlockBits;
+    static constexpr int PaletteSize = 4096;
 
     PointBlocks();
     ~PointBlocks();
@@ -38,7 +42,9 @@ public:
     }
     double value(qint64 index) const
     {
-        return m_blocks[size_t(index >> BlockBits)]->values[index & (BlockSize - 1)];
+        const Block &block = *m_blocks[size_t(index >> BlockBits)];
+        const qint64 slot = index & (BlockSize - 1);
+        return block.values ? block.values[slot] : block.palette[block.pick[slot]];
     }
 
     // First index in [begin, end) whose key is not below key (upper: above key); the keys
@@ -57,16 +63,25 @@ public:
 private:
     struct Block
     {
-        double values[BlockSize];
         // Key i is (baseMs + ms[i]) / 1000 while keys is null.
         qint32 ms[BlockSize];
+        // Value i is palette[pick[i]] while values is null.
+        quint16 pick[BlockSize];
         qint64 baseMs = 0;
+        std::vector<double> palette;
         std::unique_ptr<double[]> keys;
+        std::unique_ptr<double[]> values;
     };
 
-    // The keys so far of block as they came, from now on kept that way.
-    static void widen(Block &block, qint64 count);
+    // The keys (values) so far of block as they came, from now on kept that way.
+    static void widenKeys(Block &block, qint64 count);
+    void widenValues(Block &block, qint64 count);
+    // Picks value from the block's palette, adding it; false when the palette is full.
+    bool pick(Block &block, qint64 slot, double value);
 
     std::vector<std::unique_ptr<Block>> m_blocks;
+    // Where each value of the palette of the block being filled is, by its bits: an open
+    // table of palette positions + 1 (0: free), dropped once the block is full.
+    std::vector<quint16> m_lookup;
     qint64 m_size = 0;
 };

@@ -1,5 +1,6 @@
 // The series' storage gives back every key and value bit for bit, whether a block keeps its
-// keys as milliseconds or as they came, and searches across blocks of both kinds alike.
+// keys as milliseconds or as they came and its values in a palette or as they came, and
+// searches across blocks of all kinds alike.
 
 #include "PointBlocks.h"
 
@@ -29,6 +30,21 @@ double timeKey(qint64 ms)
 
 using KeyOf = std::function<double(qint64 index)>;
 
+// distinct 0: values as readings give them, a hundred distinct ones with gaps and the
+// extremes and both zeros among them; else distinct values over and over.
+double valueOf(qint64 i, qint64 distinct)
+{
+    if (distinct > 0)
+        return 1000.0 + double(i % distinct) * 0.37;
+    if (i % 101 == 3)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (i % 1009 == 5)
+        return -std::numeric_limits<double>::max();
+    if (i % 997 == 7)
+        return -0.0; // not the 0.0 of the rest
+    return 25.1 * double(i % 97) / 7.0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(KeyOf)
@@ -39,6 +55,8 @@ class TestPointBlocks : public QObject
 private Q_SLOTS:
     void keysAndValuesComeBackExactly_data();
     void keysAndValuesComeBackExactly();
+    void compactWhereExact_data();
+    void compactWhereExact();
     void clearStartsAgain();
 };
 
@@ -48,38 +66,45 @@ void TestPointBlocks::keysAndValuesComeBackExactly_data()
     QTest::addColumn<KeyOf>("keyOf");
     // Keys in ascending order: the searches are checked too.
     QTest::addColumn<bool>("ascending");
-    // Every key a whole millisecond near its block's first: 4 bytes a key.
-    QTest::addColumn<bool>("compact");
+    QTest::addColumn<qint64>("distinctValues");
 
     const qint64 start = 1766000000000; // December 2025, in ms
     QTest::newRow("a reading a millisecond, three blocks")
-        << 3 * Block + 5 << KeyOf([=](qint64 i) { return timeKey(start + i); }) << true << true;
+        << 3 * Block + 5 << KeyOf([=](qint64 i) { return timeKey(start + i); }) << true << qint64(0);
     QTest::newRow("1,700 readings a second, several in one millisecond")
-        << 2 * Block << KeyOf([=](qint64 i) { return timeKey(start + i * 10 / 17); }) << true << true;
+        << 2 * Block << KeyOf([=](qint64 i) { return timeKey(start + i * 10 / 17); }) << true << qint64(0);
     QTest::newRow("a fraction of a millisecond in the middle of a block")
         << 3 * Block << KeyOf([=](qint64 i) {
                return i == Block + 100 ? timeKey(start + i) + 0.0004 : timeKey(start + i);
            })
-        << true << false;
+        << true << qint64(0);
     QTest::newRow("a fraction first in a block")
         << 2 * Block << KeyOf([=](qint64 i) { return i == Block ? 1766000065.5361234 : timeKey(start + i); })
-        << false << false;
+        << false << qint64(0);
     QTest::newRow("a month without readings inside a block")
         << Block + 10 << KeyOf([=](qint64 i) { return timeKey(start + (i < 50 ? i : i + 31LL * 86400000)); })
-        << true << false;
+        << true << qint64(0);
     QTest::newRow("24 days back and forth inside a block")
         << qint64(1000) << KeyOf([=](qint64 i) { return timeKey(start + (i % 2 ? 2147483647LL : 0)); }) << false
-        << true;
+        << qint64(0);
     QTest::newRow("before 1970") << qint64(5000) << KeyOf([](qint64 i) { return timeKey(-86400000 + i * 7); })
-                                 << true << true;
+                                 << true << qint64(0);
     QTest::newRow("zero and minus zero")
-        << qint64(6) << KeyOf([](qint64 i) { return i % 2 ? -0.0 : 0.0; }) << false << false;
+        << qint64(6) << KeyOf([](qint64 i) { return i % 2 ? -0.0 : 0.0; }) << false << qint64(0);
     QTest::newRow("thirds of a second")
-        << qint64(3000) << KeyOf([](qint64 i) { return i / 3.0; }) << true << false;
+        << qint64(3000) << KeyOf([](qint64 i) { return i / 3.0; }) << true << qint64(0);
+    QTest::newRow("each value new, three blocks")
+        << 3 * Block << KeyOf([=](qint64 i) { return timeKey(start + i); }) << true << 3 * Block;
+    QTest::newRow("as many values as the palette holds")
+        << 2 * Block << KeyOf([=](qint64 i) { return timeKey(start + i); }) << true
+        << qint64(PointBlocks::PaletteSize);
+    QTest::newRow("one value more than the palette holds")
+        << 2 * Block << KeyOf([=](qint64 i) { return timeKey(start + i); }) << true
+        << qint64(PointBlocks::PaletteSize + 1);
     QTest::newRow("far future") << qint64(100) << KeyOf([](qint64 i) { return 1e15 + i * 0.125; }) << true
-                                << false;
+                                << qint64(0);
     QTest::newRow("the largest exact milliseconds")
-        << qint64(100) << KeyOf([](qint64 i) { return timeKey(3999999999999000 + i); }) << true << true;
+        << qint64(100) << KeyOf([](qint64 i) { return timeKey(3999999999999000 + i); }) << true << qint64(0);
 }
 
 void TestPointBlocks::keysAndValuesComeBackExactly()
@@ -87,19 +112,13 @@ void TestPointBlocks::keysAndValuesComeBackExactly()
     QFETCH(qint64, count);
     QFETCH(KeyOf, keyOf);
     QFETCH(bool, ascending);
-    QFETCH(bool, compact);
+    QFETCH(qint64, distinctValues);
 
     PointBlocks points;
     std::vector<double> keys;
     for (qint64 i = 0; i < count; ++i) {
         keys.push_back(keyOf(i));
-        // Values as readings give them: not whole numbers, gaps, the extremes.
-        double value = 25.1 * double(i % 97) / 7.0;
-        if (i % 101 == 3)
-            value = std::numeric_limits<double>::quiet_NaN();
-        if (i % 1009 == 5)
-            value = -std::numeric_limits<double>::max();
-        points.append(keys.back(), value);
+        points.append(keys.back(), valueOf(i, distinctValues));
     }
     QCOMPARE(points.size(), count);
     for (qint64 i = 0; i < count; ++i) {
@@ -108,12 +127,7 @@ void TestPointBlocks::keysAndValuesComeBackExactly()
                                  .arg(i)
                                  .arg(points.key(i), 0, 'g', 17)
                                  .arg(keys[size_t(i)], 0, 'g', 17)));
-        double value = 25.1 * double(i % 97) / 7.0;
-        if (i % 101 == 3)
-            value = std::numeric_limits<double>::quiet_NaN();
-        if (i % 1009 == 5)
-            value = -std::numeric_limits<double>::max();
-        if (!sameBits(points.value(i), value))
+        if (!sameBits(points.value(i), valueOf(i, distinctValues)))
             QFAIL(qPrintable(QStringLiteral("value %1").arg(i)));
     }
 
@@ -128,13 +142,46 @@ void TestPointBlocks::keysAndValuesComeBackExactly()
         }
     }
 
-    // Whether the keys took 4 bytes: the values keep their 8.
+    ValueSpan span;
+    points.scan(0, count, span);
+    ValueSpan expected;
+    for (qint64 i = 0; i < count; ++i)
+        expected.add(valueOf(i, distinctValues));
+    QCOMPARE(span.isEmpty(), expected.isEmpty());
+    if (!expected.isEmpty()) {
+        QCOMPARE(span.lower, expected.lower);
+        QCOMPARE(span.upper, expected.upper);
+        QCOMPARE(span.lowestPositive, expected.lowestPositive);
+    }
+}
+
+void TestPointBlocks::compactWhereExact_data()
+{
+    QTest::addColumn<bool>("wholeMilliseconds");
+    QTest::addColumn<qint64>("distinctValues");
+    // Bytes a point at most: 4 for a key of milliseconds, 2 for a value from the palette,
+    // 8 more for either kept as it came.
+    QTest::addColumn<double>("most");
+
+    const qint64 each = 2 * Block;
+    QTest::newRow("times, repeating readings") << true << qint64(0) << 6.5;
+    QTest::newRow("times, each value new") << true << each << 14.5;
+    QTest::newRow("fractions, repeating readings") << false << qint64(0) << 14.5;
+    QTest::newRow("fractions, each value new") << false << each << 22.5;
+}
+
+void TestPointBlocks::compactWhereExact()
+{
+    QFETCH(bool, wholeMilliseconds);
+    QFETCH(qint64, distinctValues);
+    QFETCH(double, most);
+    PointBlocks points;
+    const qint64 count = 2 * Block;
+    for (qint64 i = 0; i < count; ++i)
+        points.append(wholeMilliseconds ? timeKey(1766000000000 + i) : double(i) / 3.0, valueOf(i, distinctValues));
     const double perPoint = double(points.memoryBytes()) / double(count);
-    const double blocks = double((count + Block - 1) / Block) * Block / double(count);
-    if (compact)
-        QVERIFY2(perPoint <= 12.0 * blocks + 1, qPrintable(QString::number(perPoint)));
-    else
-        QVERIFY2(perPoint > 12.0 * blocks + 1, qPrintable(QString::number(perPoint)));
+    QVERIFY2(perPoint <= most, qPrintable(QString::number(perPoint)));
+    QVERIFY2(perPoint > most - 8.0, qPrintable(QString::number(perPoint)));
 }
 
 void TestPointBlocks::clearStartsAgain()
