@@ -16,7 +16,8 @@
 //     thread's share;
 //   - peak resident memory of the process, and its growth per recorded row, and by part:
 //     the table's row keys, the chart series, the table's row header (Qt keeps an 8-byte
-//     item per row: counted, not measured) and the rest (store, caches, heap).
+//     item per row: counted, not measured) and the rest (store, caches, heap), with the
+//     heap's bytes in use and the free bytes it keeps.
 //
 //   bench_window_stream [seconds] [case ...]      (default 30, every case; flood 5 at most)
 
@@ -43,6 +44,7 @@
 #include <qcustomplot.h>
 
 #include <ctime>
+#include <malloc.h>
 
 namespace {
 
@@ -165,6 +167,7 @@ int runCase(const Case &c, int seconds)
     double keys0 = 0;
     double points0 = 0;
     partBytes(keys0, points0);
+    const struct mallinfo2 heap0 = mallinfo2();
     const double rss0 = statusMiB("VmRSS");
     const int rows0 = table->model()->rowCount();
     const qint64 records0 = records;
@@ -185,6 +188,7 @@ int runCase(const Case &c, int seconds)
             : 0;
     const double peak = statusMiB("VmHWM");
     const double rssEnd = statusMiB("VmRSS");
+    const struct mallinfo2 heap1 = mallinfo2();
     double keys1 = 0;
     double points1 = 0;
     partBytes(keys1, points1);
@@ -227,6 +231,12 @@ int runCase(const Case &c, int seconds)
         out << QString::asprintf("%s: memory by part, per recorded row: row keys %.2f B, chart series "
                                  "%.2f B, row header %.0f B (counted), the rest %.1f B\n",
                                  c.name, keys, points, header, all - keys - points - header);
+        // In use: what the program holds (mapped blocks included); free: kept by malloc.
+        const double used = (double(heap1.uordblks + heap1.hblkhd) - double(heap0.uordblks + heap0.hblkhd)) / added;
+        const double kept = (double(heap1.fordblks) - double(heap0.fordblks)) / added;
+        out << QString::asprintf("%s: heap per recorded row: %.1f B more in use, %.1f B more free "
+                                 "but kept\n",
+                                 c.name, used, kept);
     }
     out << QString::asprintf("%s: table rows %d, chart points %d\n", c.name,
                              rows, plot->graph(0)->data()->size());
