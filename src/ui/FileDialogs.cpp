@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "ChartImage.h"
 #include "ShellOpen.h"
 #include "UserManual.h"
 
@@ -47,6 +48,13 @@ QString FileDialogs::askChartName(QWidget *parent)
     return QFileDialog::getSaveFileName(parent,
                                         QCoreApplication::translate("TemplateWindow", "Save As"),
                                         QString(), QStringLiteral("File(*.jpg *.png *.bmp *.pdf)"));
+}
+
+void FileDialogs::saveChart(QWidget *parent, QCustomPlot *plot)
+{
+    const QString fileName = askChartName(parent);
+    if (!fileName.isEmpty())
+        reportChart(parent, ChartImage::save(plot, fileName), fileName);
 }
 
 void FileDialogs::reportCsv(QWidget *parent, bool written, const QString &fileName)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCustomPlot;
 class QWidget;
 
 // The dialogs around a file written for the operator: asking for its name, telling how it
@@ -15,6 +16,8 @@ class FileDialogs
 public:
     // Empty when the operator cancelled.
     static QString askChartName(QWidget *parent);
+    // Asks for a name, writes the chart there and tells how it went.
+    static void saveChart(QWidget *parent, QCustomPlot *plot);
     // A name for records of `mode`, suggested from it and `when`, in one of `filters`
     // (ExportFormats); a name typed without a suffix gets the chosen filter's. Empty
     // when the operator cancelled.

@@ -106,6 +106,14 @@ void ModelSet::breakLiveLines()
         seriesOf(model)->breakLine();
 }
 
+void ModelSet::clear()
+{
+    for (DataModel *model : qAsConst(m_live))
+        model->clear();
+    for (DataModel *model : qAsConst(m_stored))
+        model->clear();
+}
+
 QVector<QSharedPointer<DMMData>> ModelSet::testReadings() const
 {
     QVector<QSharedPointer<DMMData>> records;

@@ -37,6 +37,8 @@ public:
     ChartSeries *seriesOf(const DataModel *model) const;
     // The instrument was lost: no live line joins the readings before and after.
     void breakLiveLines();
+    // Every model emptied, and with it its series.
+    void clear();
     // The live readings of the four test modes in the order they arrived, so that a change
     // of mode ends a test: what a test report is made of.
     QVector<QSharedPointer<DMMData>> testReadings() const;

@@ -3,13 +3,12 @@
 #include "ui_TemplateWindow.h"
 
 #include "ActionKeys.h"
-#include "ChartImage.h"
 #include "ChartMenu.h"
-#include "ChartSeries.h"
 #include "DataModel.h"
 #include "DisplayPacer.h"
 #include "FileDialogs.h"
 #include "LinkControl.h"
+#include "ModeDisplay.h"
 #include "ModeColumns.h"
 #include "ModelSet.h"
 #include "MyDMM.h"
@@ -86,6 +85,9 @@ void TemplateWindow::initObject()
     m_modelSet->setRecordSource(m_store->recordSource());
     m_sessions = new SessionShow(ui, m_store.get(), this);
     m_link = std::make_unique<LinkControl>(ui, m_dmm, this);
+    m_modeDisplay = std::make_unique<ModeDisplay>(
+        ui, m_modelSet.get(), m_tables, m_chart, m_pacer,
+        ModeDisplay::Members{m_liveMode, m_liveModel, m_storedMode, m_storedModel, m_liveShown});
 }
 
 void TemplateWindow::initWidget()
@@ -231,27 +233,7 @@ void TemplateWindow::changeStoredDataMode(DMMData::DataMode mode, bool force)
 
 void TemplateWindow::follow(const ModeSwitch::Changes &changes)
 {
-    for (const ModeSwitch::Change &change : changes) {
-        const bool live = change.side == ModeSwitch::Live;
-        DataModel *model = (live ? m_liveModels : m_storedModels).value(change.mode);
-        (live ? m_liveModel : m_storedModel) = model;
-        // The view follows at the next refresh: binding lays the table out for all its rows.
-        m_tables->bindSoon(live ? ui->tv1 : ui->tvStored);
-        if (change.chart)
-            showModelOnPlot(change.mode, model);
-    }
-    m_liveMode = m_modes.liveMode();
-    m_storedMode = m_modes.storedMode();
-    m_liveShown = m_modes.liveShown();
-}
-
-void TemplateWindow::showModelOnPlot(DMMData::DataMode mode, DataModel *model)
-{
-    // The model's points are kept ready: no rebuild, whatever the number of rows.
-    m_chart->showSeries(m_modelSet->seriesOf(model), DMMData::modeText(mode),
-                        TimeChart::valueAxisLabel(mode, model->getMainTitle()),
-                        TimeChart::isResistanceMode(mode));
-    m_pacer->request(DisplayPacer::Chart);
+    m_modeDisplay->follow(changes, m_modes);
 }
 
 void TemplateWindow::refreshDisplay(int parts)
@@ -316,10 +298,7 @@ void TemplateWindow::leaveSession()
 void TemplateWindow::clearAllModels()
 {
     m_export->cancel();
-    for (DataModel *model : m_liveModels)
-        model->clear();
-    for (DataModel *model : m_storedModels)
-        model->clear();
+    m_modelSet->clear();
     resetPlot();
 }
 
@@ -337,26 +316,24 @@ void TemplateWindow::on_actionClear_triggered()
     if (answer != QMessageBox::Yes)
         return;
     m_export->cancel();
-    if (!m_tables->livePageShown())
-        m_storedModel->clear();
-    else
-        m_liveModel->clear();
+    modelOnShow()->clear();
     resetPlot();
     m_pacer->flush();
 }
 
+DataModel *TemplateWindow::modelOnShow() const
+{
+    return m_tables->livePageShown() ? m_liveModel : m_storedModel;
+}
+
 void TemplateWindow::on_actionExport_triggered()
 {
-    m_export->run([this] {
-        return m_tables->livePageShown() ? m_liveModel : m_storedModel;
-    });
+    m_export->run([this] { return modelOnShow(); });
 }
 
 void TemplateWindow::on_actionSaveImage_triggered()
 {
-    const QString fileName = FileDialogs::askChartName(this);
-    if (!fileName.isEmpty())
-        FileDialogs::reportChart(this, ChartImage::save(m_plots.value(0), fileName), fileName);
+    FileDialogs::saveChart(this, m_plots.value(0));
 }
 
 void TemplateWindow::on_actionHelp_triggered()
@@ -443,9 +420,7 @@ void TemplateWindow::plot1MouseWheel(QWheelEvent *event)
 
 void TemplateWindow::plot1MouseMove(QMouseEvent *event)
 {
-    const DataModel *onShow =
-        m_tables->livePageShown() ? m_liveModel : m_storedModel;
-    m_chart->moveTracer(event->pos().x(), onShow);
+    m_chart->moveTracer(event->pos().x(), modelOnShow());
 }
 
 void TemplateWindow::plot1MouseDoubleClick(QMouseEvent *event)
@@ -526,13 +501,8 @@ void TemplateWindow::addDataToPlot(QSharedPointer<DMMData> data, QCPGraph *graph
 void TemplateWindow::updateDataToPlot(QSharedPointer<DMMData> data)
 {
     Q_UNUSED(data)
-    // The record went into the bound model, whose series holds its point by now. At start
-    // the chart shows the stored IR series while live IR readings are recorded.
-    DataModel *model = m_liveShown ? m_liveModel : m_storedModel;
-    ChartSeries *series = m_modelSet->seriesOf(model);
-    if (m_chart->series() != series)
-        showModelOnPlot(m_liveShown ? m_liveMode : m_storedMode, model);
-    m_pacer->request(DisplayPacer::Chart);
+    // The record went into the bound model, whose series holds its point by now.
+    m_modeDisplay->chartFollows();
 }
 
 void TemplateWindow::updatePlot1()

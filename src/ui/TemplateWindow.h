@@ -14,6 +14,7 @@
 class DataModel;
 class DisplayPacer;
 class LinkControl;
+class ModeDisplay;
 class ModelSet;
 class ReadingPanel;
 class SessionShow;
@@ -105,15 +106,15 @@ private:
     // chart: the chart shows the mode's model too (not while the Stored page is current).
     void changeLiveDataMode(DMMData::DataMode mode, bool force, bool chart = true);
     void changeStoredDataMode(DMMData::DataMode mode, bool force);
-    // Binds and charts what the mode switch decided; the mode members follow it.
+    // Binds and charts what the mode switch decided (ModeDisplay); the mode members follow.
     void follow(const ModeSwitch::Changes &changes);
-    // Empties the chart, names it after the mode and plots the model's records.
-    void showModelOnPlot(DMMData::DataMode mode, DataModel *model);
 
     // A kept session decoded again into the tables and the chart, read-only until Start.
     void showSession(qint64 id);
     void leaveSession();
     void clearAllModels();
+    // The bound model of the page on show: what Clear, Export and the tracer work on.
+    DataModel *modelOnShow() const;
 
     void updateDataToDisplay(QSharedPointer<DMMData> data);
     void updateLiveDataToTableView(QSharedPointer<DMMData> data);
@@ -168,4 +169,6 @@ private:
     SessionShow *m_sessions = nullptr;
     // The Start action's open and close of the link.
     std::unique_ptr<LinkControl> m_link;
+    // Carries out the mode changes on the tables and the chart.
+    std::unique_ptr<ModeDisplay> m_modeDisplay;
 };
