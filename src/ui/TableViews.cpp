@@ -76,6 +76,12 @@ void TableViews::hold(QTableView *view)
         return;
     for (QWidget *part : heldParts(view))
         part->setUpdatesEnabled(false);
+    // Each new row would also have the table laid out at the next turn of the event loop,
+    // and the row header then recomputes the position of every row: readings would cost
+    // more the longer the table. The refresh has it laid out once.
+    if (QObject::disconnect(view->verticalHeader(), SIGNAL(sectionCountChanged(int,int)), view,
+                            SLOT(rowCountChanged(int,int))))
+        m_layoutHeld.insert(view);
 }
 
 QList<QWidget *> TableViews::heldParts(QTableView *view)
@@ -105,6 +111,14 @@ void TableViews::refresh(int parts, DataModel *live, DataModel *stored)
 
 void TableViews::show(QTableView *view, DataModel *model)
 {
+    if (m_layoutHeld.remove(view)) {
+        QHeaderView *header = view->verticalHeader();
+        connect(header, SIGNAL(sectionCountChanged(int,int)), view, SLOT(rowCountChanged(int,int)),
+                Qt::UniqueConnection);
+        // What the rows held back would have asked for: a layout, now or once shown.
+        QMetaObject::invokeMethod(view, "rowCountChanged", Q_ARG(int, header->count()),
+                                  Q_ARG(int, header->count()));
+    }
     if (view->model() != model) {
         view->setModel(model);
         // Number, date-and-time and mode columns; the others keep the view's default width.

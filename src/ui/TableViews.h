@@ -58,4 +58,6 @@ private:
     DisplayPacer *m_pacer;
     // Tables waiting to be scrolled to their newest row.
     QSet<QTableView *> m_scrollPending;
+    // Tables whose layout waits for the refresh.
+    QSet<QTableView *> m_layoutHeld;
 };

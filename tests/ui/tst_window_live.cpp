@@ -45,6 +45,7 @@ private slots:
     void storedRecordBringsStoredPage();
     void tableShowsNewestRow_data();
     void tableShowsNewestRow();
+    void tableLaidOutPerRefresh();
     void clearEmptiesTableOnShow_data();
     void clearEmptiesTableOnShow();
 
@@ -447,6 +448,38 @@ void TestWindowLive::tableShowsNewestRow()
     QTRY_COMPARE_WITH_TIMEOUT(view->verticalScrollBar()->value(),
                               view->verticalScrollBar()->maximum(), Patience);
     QCOMPARE(view->rowAt(view->viewport()->height() - 2), Rows - 1);
+}
+
+// Rows arriving between two refreshes wait for the refresh to lay the table out: laid out
+// for every row, the row header would recompute the position of every row each time, and
+// each reading of a long test would cost more than the one before.
+void TestWindowLive::tableLaidOutPerRefresh()
+{
+    Window w;
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    auto *pacer = w.window->findChild<DisplayPacer *>();
+    QVERIFY(pacer);
+    auto *view = w.find<QTableView>("tv1");
+    RecordFactory make;
+    w.live(make.ir(100));
+    QTRY_COMPARE(pacer->pending(), 0);
+
+    QSignalSpy ranges(view->verticalScrollBar(), &QScrollBar::rangeChanged);
+    const qint64 before = pacer->refreshes();
+    constexpr int Rows = 200;
+    for (int i = 1; i <= Rows; ++i) {
+        // As the link delivers them, the event loop turning in between.
+        emit w.dmm()->updateLiveData(make.ir(100 + i));
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(pacer->pending(), 0);
+    QVERIFY2(ranges.count() <= pacer->refreshes() - before,
+             qPrintable(QStringLiteral("%1 layouts in %2 refreshes")
+                            .arg(ranges.count())
+                            .arg(pacer->refreshes() - before)));
+    QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    QCOMPARE(view->rowAt(view->viewport()->height() - 2), Rows);
 }
 
 void TestWindowLive::clearEmptiesTableOnShow_data()
