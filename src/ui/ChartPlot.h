@@ -6,9 +6,11 @@
 // when its background is an opaque colour (white, as the library sets it). A redraw then
 // copies that buffer onto the window instead of filling the widget and blending a
 // transparent buffer over it. What is drawn, saved and printed is unchanged.
+//
+// No Q_OBJECT of its own: to the meta-object system (class name, style sheets, casts) it
+// stays the QCustomPlot the window's form names.
 class ChartPlot : public QCustomPlot
 {
-    Q_OBJECT
 public:
     explicit ChartPlot(QWidget *parent = nullptr);
 
