@@ -1,15 +1,19 @@
 #include "CsvTableWriter.h"
 
 #include "DataModel.h"
+#include "RecordReader.h"
+#include "RecordSource.h"
 
 #include <QAbstractTableModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QVariant>
 
-#include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,11 +45,12 @@ void appendField(QString &line, const QString &field)
 }
 
 using Records = QVector<QSharedPointer<DMMData>>;
+// Rows of any other model between two checks that the rows are still there.
 constexpr int Chunk = 4096;
 
 // The lines of rows [first, first + records.size()), with the texts the table shows; a row
-// the store cannot read shows empty cells, as in the table. The records are let go here.
-QString readingLines(const DataModel *model, int first, Records records, int columns)
+// the store cannot read shows empty cells, as in the table.
+QString readingLines(const DataModel *model, int first, const Records &records, int columns)
 {
     QString text;
     text.reserve(records.size() * 96);
@@ -60,49 +65,107 @@ QString readingLines(const DataModel *model, int first, Records records, int col
             text.chop(1);
         text += QLatin1Char('\n');
     }
-    records.clear();
     return text;
 }
 
-// A table of readings is read a chunk of records at a time (one read of its store, its
-// page cache left alone). The next chunk is read while another thread writes the texts
-// of the one before: reading and formatting cost about the same.
-ExportStatus::Outcome writeReadings(const DataModel *model, int rows, QTextStream &stream,
-                                    ExportProgress &progress)
+using Readers = std::vector<std::unique_ptr<RecordReader>>;
+
+// One chunk of a table of readings. The model is read on the exporting thread only: the keys
+// of its rows (or, when its source reads on that thread alone, the records themselves). The
+// workers read the keys with readers of their own and write the texts of the table's cells,
+// which read nothing the exporting thread changes.
+class TableChunk : public ExportChunk
+{
+public:
+    TableChunk(const DataModel *model, int first, int columns, QTextCodec *codec, Readers *readers)
+        : m_model(model), m_first(first), m_columns(columns), m_codec(codec), m_readers(readers)
+    {
+    }
+
+    Records records;
+    QVector<quint64> keys; // empty once every record is in records
+
+    qint64 prepare(int worker) override
+    {
+        if (!keys.isEmpty()) {
+            QVector<quint64> wanted;
+            QVector<int> at;
+            for (int i = 0; i < keys.size(); ++i) {
+                if (keys.at(i) != 0) {
+                    wanted.append(keys.at(i));
+                    at.append(i);
+                }
+            }
+            const Records read = wanted.isEmpty() ? Records() : (*m_readers)[size_t(worker)]->fetch(wanted);
+            for (int i = 0; i < at.size() && i < read.size(); ++i)
+                records[at.at(i)] = read.at(i);
+            keys.clear();
+        }
+        return records.size();
+    }
+
+    QByteArray text(int, qint64) override
+    {
+        const QByteArray bytes = m_codec->fromUnicode(readingLines(m_model, m_first, records, m_columns));
+        records.clear();
+        return bytes;
+    }
+
+private:
+    const DataModel *m_model;
+    const int m_first;
+    const int m_columns;
+    QTextCodec *m_codec;
+    Readers *m_readers;
+};
+
+// A table of readings goes through the export pipeline: its keys are read here a chunk at a
+// time, the records read back and the lines formatted on worker threads, written in order.
+ExportStatus::Outcome writeReadings(const DataModel *model, int rows, QIODevice *device,
+                                    ExportProgress &progress, const ExportPipeline &pipeline)
 {
     const int columns = model->columnCount(QModelIndex());
-    std::future<QString> pending;
-    int pendingFirst = 0;
-    int pendingCount = 0;
-    const auto writePending = [&]() {
-        const QString text = pending.get();
-        for (int row = pendingFirst; row < pendingFirst + pendingCount; ++row) {
-            if (!progress.step(row))
-                return false;
+    // The codec a QTextStream on the device would write with.
+    QTextCodec *codec = QTextCodec::codecForLocale();
+    Readers readers;
+    if (const RecordSource *source = model->recordSource()) {
+        for (int w = 0; w < pipeline.workers(); ++w) {
+            std::unique_ptr<RecordReader> reader = source->reader();
+            if (!reader) {
+                readers.clear();
+                break;
+            }
+            readers.push_back(std::move(reader));
         }
-        stream << text;
-        return true;
-    };
-    for (int first = 0; first < rows; first += Chunk) {
+    }
+    int first = 0;
+    const auto next = [&](std::unique_ptr<ExportChunk> *chunk) {
         // Rows gone from under the export (the table was emptied) cannot be written.
         if (model->rowCount(QModelIndex()) < rows)
-            return ExportStatus::Failed;
-        const int count = qMin(Chunk, rows - first);
-        Records records = model->records(first, count);
-        if (pending.valid() && !writePending())
-            return ExportStatus::Cancelled;
-        pending = std::async(std::launch::async, readingLines, model, first, std::move(records),
-                             columns);
-        pendingFirst = first;
-        pendingCount = count;
-    }
-    if (pending.valid() && !writePending())
-        return ExportStatus::Cancelled;
+            return false;
+        if (first >= rows)
+            return true;
+        const int count = qMin(pipeline.chunkRows(), rows - first);
+        auto table = std::make_unique<TableChunk>(model, first, columns, codec, &readers);
+        if (readers.empty())
+            table->records = model->records(first, count); // one read of the source, here
+        else
+            table->keys = model->keys(first, count, &table->records);
+        first += count;
+        *chunk = std::move(table);
+        return true;
+    };
+    const auto write = [&](const QByteArray &text) {
+        return model->rowCount(QModelIndex()) >= rows && device->write(text) == text.size();
+    };
+    const ExportStatus::Outcome outcome = pipeline.run(next, write, progress);
+    if (outcome != ExportStatus::Written)
+        return outcome;
     return model->rowCount(QModelIndex()) < rows ? ExportStatus::Failed : ExportStatus::Written;
 }
 
 ExportStatus::Outcome writeCsv(QAbstractTableModel *model, QIODevice *device,
-                               ExportProgress &progress)
+                               ExportProgress &progress, const ExportPipeline &pipeline)
 {
     QTextStream stream(device);
     // One buffer for every line; resize(0) keeps its capacity, clear() would not.
@@ -120,7 +183,10 @@ ExportStatus::Outcome writeCsv(QAbstractTableModel *model, QIODevice *device,
     const int rows = model->rowCount(QModelIndex());
     progress.start(rows);
     if (const DataModel *readings = qobject_cast<const DataModel *>(model)) {
-        const ExportStatus::Outcome outcome = writeReadings(readings, rows, stream, progress);
+        stream.flush();
+        if (stream.status() != QTextStream::Ok)
+            return ExportStatus::Failed;
+        const ExportStatus::Outcome outcome = writeReadings(readings, rows, device, progress, pipeline);
         if (outcome != ExportStatus::Written)
             return outcome;
     } else {
@@ -155,7 +221,7 @@ bool CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName)
 }
 
 ExportStatus CsvTableWriter::write(QAbstractTableModel *model, const QString &fileName,
-                                   ExportProgress &progress)
+                                   ExportProgress &progress, const ExportPipeline &pipeline)
 {
     ExportStatus status;
     if (!model || fileName.isEmpty())
@@ -169,7 +235,7 @@ ExportStatus CsvTableWriter::write(QAbstractTableModel *model, const QString &fi
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return status;
-        status.outcome = writeCsv(model, &file, progress);
+        status.outcome = writeCsv(model, &file, progress, pipeline);
         if (status.ok() && (!file.flush() || file.error() != QFileDevice::NoError))
             status.outcome = ExportStatus::Failed;
         return status;
@@ -181,7 +247,7 @@ ExportStatus CsvTableWriter::write(QAbstractTableModel *model, const QString &fi
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return status;
-    status.outcome = writeCsv(model, &file, progress);
+    status.outcome = writeCsv(model, &file, progress, pipeline);
     if (!status.ok()) {
         file.cancelWriting();
         return status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportPipeline.h"
 #include "ExportProgress.h"
 #include "ExportStatus.h"
 
@@ -17,8 +18,10 @@ public:
     // cannot be written completely, in which case a previous file of that
     // name is left as it was.
     static bool write(QAbstractTableModel *model, const QString &fileName);
-    // The same, telling progress as it goes: the rows present at the start are written,
-    // a row at a time; stopped, it leaves a previous file as it was.
+    // The same, telling progress as it goes: the rows present at the start are written;
+    // stopped, it leaves a previous file as it was. A table of readings is read back and
+    // formatted by the pipeline's workers, any other model a row at a time.
     static ExportStatus write(QAbstractTableModel *model, const QString &fileName,
-                              ExportProgress &progress);
+                              ExportProgress &progress,
+                              const ExportPipeline &pipeline = ExportPipeline());
 };

@@ -120,6 +120,17 @@ bool RecordFileWriter::write(qint64 seq, const RecordView &view)
     return true;
 }
 
+bool RecordFileWriter::writeText(const QByteArray &lines)
+{
+    if (!m_file)
+        return false;
+    if (m_file->write(lines) != lines.size()) {
+        m_error = tr("%1 cannot be written: %2").arg(m_fileName, m_file->errorString());
+        return false;
+    }
+    return true;
+}
+
 bool RecordFileWriter::commit()
 {
     if (m_sheet) {

@@ -31,6 +31,9 @@ public:
     void setRowsPerSheet(int rows) { m_rowsPerSheet = qMax(2, rows); }
     bool open(const QString &fileName, Format format);
     bool write(qint64 seq, const RecordView &view);
+    // Lines of JSON Lines or of the CSV for analysis made elsewhere (the export's workers),
+    // appended as they are.
+    bool writeText(const QByteArray &lines);
     bool commit();
     QString errorString() const;
     // Sheets of the spreadsheet so far; 0 for the other formats.

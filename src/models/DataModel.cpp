@@ -382,6 +382,25 @@ QVector<QSharedPointer<DMMData>> DataModel::records(int first, int count) const
     return list;
 }
 
+QVector<quint64> DataModel::keys(int first, int count, QVector<QSharedPointer<DMMData>> *held) const
+{
+    QVector<quint64> keys;
+    held->clear();
+    const qint64 begin = qMax(0, first);
+    const qint64 end = qMin(qint64(m_slots.size()), qint64(first) + qMax(0, count));
+    if (begin >= end)
+        return keys;
+    keys.resize(int(end - begin));
+    held->resize(int(end - begin));
+    for (qint64 row = begin; row < end; ++row) {
+        if (const QSharedPointer<DMMData> &record = inMemory(int(row)))
+            (*held)[int(row - begin)] = record;
+        else
+            keys[int(row - begin)] = m_slots.at(row);
+    }
+    return keys;
+}
+
 QString DataModel::getVOLTViewStr(QSharedPointer<DMMDataVOLT> data)
 {
     return data ? data->volt.toString() : QString();

@@ -61,6 +61,10 @@ public:
     // way to read many rows (exports), one call per chunk (one read of the source, the
     // cache left alone). A row the source cannot read is null.
     QVector<QSharedPointer<DMMData>> records(int first, int count) const;
+    // The keys of rows [first, first + count) clipped to the rows, for exports that read the
+    // source on other threads: 0 for a row whose record the model holds, which is then in
+    // *held at the same place (held is as long as the keys, null elsewhere).
+    QVector<quint64> keys(int first, int count, QVector<QSharedPointer<DMMData>> *held) const;
     // The text data() shows for a record at this row and column: exports that read rows
     // through records() write exactly what the table shows.
     QString cellText(int row, DMMData &record, int column) const;

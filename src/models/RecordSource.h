@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DMMData.h"
+#include "RecordReader.h"
 
 #include <QObject>
 #include <QSharedPointer>
 #include <QVector>
+
+#include <memory>
 
 // Where a table model reads back the records of its keyed rows, so that a row costs its
 // key rather than its record. A key is the source's own name for one record (never 0);
@@ -25,6 +28,9 @@ public:
     // The records of the keys in their order; null for a key that cannot be read now
     // (a store closed, a session deleted). One call per page of rows: make it cheap.
     virtual QVector<QSharedPointer<DMMData>> fetch(const QVector<quint64> &keys) = 0;
+    // A reader of the same keys for another thread, made on this one; null when the records
+    // can only be read here (fetch then, on this thread).
+    virtual std::unique_ptr<RecordReader> reader() const { return nullptr; }
 
 Q_SIGNALS:
     // Some keys changed from Waiting to Kept or Lost.

@@ -28,6 +28,8 @@ public:
 
     // Records the reader is going to give at most (frames, or rows with rowsOnly).
     qint64 total() const { return m_total; }
+    // The last frame's seq number: frames 1 .. lastSeq() are read.
+    qint64 lastSeq() const { return m_lastSeq; }
     // The next chunk's records in order; false once every frame was read, or when the
     // store could not be read (failed()). May run on another thread than the one that
     // made the reader, one call at a time.

@@ -1,5 +1,6 @@
 #include "StoreReader.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -25,9 +26,27 @@ StoreReader::StoreReader(const QSqlDatabase &db)
         m_db = *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+StoreReader::StoreReader(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    // No mutex of SQLite's own: the connection is never used by two threads at once.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    // A checkpoint of the writer may hold a reader up for a moment.
+    sqlite3_busy_timeout(db, 5000);
+    m_db = db;
+    m_owned = true;
+}
+
 StoreReader::~StoreReader()
 {
     release();
+    if (m_owned)
+        sqlite3_close(m_db);
 }
 
 void StoreReader::release()

@@ -12,11 +12,14 @@ struct sqlite3_stmt;
 // Reads a session's frames through SQLite's own interface on a connection the Qt driver
 // opened: one statement prepared once and kept for every chunk, the columns taken as they
 // are, without a QVariant for each value. Used on the connection's thread only; release()
-// must come before the connection closes.
+// must come before the connection closes. Made on a file's path, it opens a read-only
+// connection of its own, which any one thread at a time may use: with the WAL journal it reads
+// beside the store's writer.
 class StoreReader
 {
 public:
     explicit StoreReader(const QSqlDatabase &db);
+    explicit StoreReader(const QString &path);
     ~StoreReader();
     StoreReader(const StoreReader &) = delete;
     StoreReader &operator=(const StoreReader &) = delete;
@@ -40,6 +43,7 @@ private:
     static StoredFrame frameOf(sqlite3_stmt *statement);
 
     sqlite3 *m_db = nullptr;
+    bool m_owned = false; // opened here, closed here
     sqlite3_stmt *m_frames = nullptr;
     sqlite3_stmt *m_frameAt = nullptr;
 };

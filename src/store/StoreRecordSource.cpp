@@ -1,6 +1,7 @@
 #include "StoreRecordSource.h"
 
 #include "SessionStore.h"
+#include "StoreKeyReader.h"
 
 #include <algorithm>
 
@@ -51,6 +52,16 @@ QVector<QSharedPointer<DMMData>> StoreRecordSource::fetch(const QVector<quint64>
     return out;
 }
 
+std::unique_ptr<RecordReader> StoreRecordSource::reader() const
+{
+    if (!m_store->isOpen())
+        return nullptr;
+    auto reader = std::make_unique<StoreKeyReader>(m_store->path());
+    if (!reader->isValid())
+        return nullptr;
+    return reader;
+}
+
 void StoreRecordSource::fetchSession(const QVector<quint64> &keys, int begin, int end,
                                      QVector<QSharedPointer<DMMData>> &out)
 {
@@ -63,7 +74,7 @@ void StoreRecordSource::fetchSession(const QVector<quint64> &keys, int begin, in
     // A table of one mode mostly holds runs of consecutive frames: read the span. A sparse
     // one (the mode changed often) asks for its frames one by one, in the same query.
     const qint64 span = *high - *low + 1;
-    const QVector<StoredFrame> frames = span <= 2 * qint64(seqs.size()) + PageSlack
+    const QVector<StoredFrame> frames = readsSpan(span, seqs.size())
         ? m_store->writtenFrames(session, *low, *high)
         : m_store->writtenFrames(session, seqs);
     for (int i = begin; i < end; ++i) {

@@ -20,6 +20,12 @@ public:
 
     KeyState state(quint64 key) const override;
     QVector<QSharedPointer<DMMData>> fetch(const QVector<quint64> &keys) override;
+    // A reader on a connection of its own to the store's file; null when there is none.
+    std::unique_ptr<RecordReader> reader() const override;
+
+    // Whether count frames spread over span seq numbers are read as one span rather than
+    // one by one.
+    static bool readsSpan(qint64 span, int count) { return span <= 2 * qint64(count) + PageSlack; }
 
 private:
     static constexpr int SeqBits = 40;

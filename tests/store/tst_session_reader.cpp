@@ -1,10 +1,17 @@
+#include "AnalysisCsvWriter.h"
+#include "CsvTableWriter.h"
+#include "DataModelIR.h"
+#include "DataModelStoredPI.h"
 #include "FrameEncoder.h"
 #include "JsonLinesWriter.h"
 #include "RecordValues.h"
 #include "SessionRecordReader.h"
 #include "SessionReplayer.h"
+#include "SessionExport.h"
 #include "SessionStore.h"
+#include "StoreRecordSource.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +37,32 @@ QByteArray line(RecordValues &values, const QSharedPointer<DMMData> &record, boo
     return JsonLinesWriter::line(1, values.view(record, stored));
 }
 
+// The same table seen cell by cell through data(), as any other model is written.
+class CellByCell : public QAbstractTableModel
+{
+public:
+    explicit CellByCell(const QAbstractTableModel &table) : m_table(table) {}
+    int rowCount(const QModelIndex & = QModelIndex()) const override { return m_table.rowCount(); }
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return m_table.columnCount(); }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        return m_table.headerData(section, orientation, role);
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return m_table.data(m_table.index(index.row(), index.column()), role);
+    }
+
+private:
+    const QAbstractTableModel &m_table;
+};
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 } // namespace
 
 // A kept session read back a chunk at a time gives what reading it whole gave.
@@ -42,6 +75,12 @@ private Q_SLOTS:
     void chunksGiveTheWholeSession();
     void framesAfterTheStartAreLeft();
     void unknownSessionFails();
+    void exportInChunksOnWorkers_data();
+    void exportInChunksOnWorkers();
+    void tableFromTheStoreOnWorkers_data();
+    void tableFromTheStoreOnWorkers();
+    void cancelledWithWorkersBusy_data();
+    void cancelledWithWorkersBusy();
     void localClockAcrossTransitions_data();
     void localClockAcrossTransitions();
 
@@ -141,6 +180,169 @@ void TestSessionReader::unknownSessionFails()
     QVector<SessionRecordReader::Record> records;
     QVERIFY(!reader.next(records));
     QVERIFY(reader.failed());
+}
+
+void TestSessionReader::exportInChunksOnWorkers_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("rowsOnly");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("chunk");
+
+    const int csv = RecordFileWriter::AnalysisCsv;
+    const int jsonl = RecordFileWriter::JsonLines;
+    QTest::newRow("CSV, one worker") << csv << true << 1 << 4096;
+    QTest::newRow("CSV, a frame a chunk, eight workers") << csv << true << 8 << 1;
+    QTest::newRow("CSV, chunks of 7, three workers") << csv << true << 3 << 7;
+    QTest::newRow("CSV every frame, chunks of 13, five workers") << csv << false << 5 << 13;
+    QTest::newRow("CSV, the last chunk one frame") << csv << false << 2 << 249;
+    QTest::newRow("JSON Lines, chunks of 7, four workers") << jsonl << true << 4 << 7;
+    QTest::newRow("JSON Lines every frame, chunks of 64") << jsonl << false << 8 << 64;
+}
+
+// The file is the one the records give written one after the other: numbered over the whole
+// session although frames without a record or not a row leave chunks short or empty.
+void TestSessionReader::exportInChunksOnWorkers()
+{
+    QFETCH(int, format);
+    QFETCH(bool, rowsOnly);
+    QFETCH(int, workers);
+    QFETCH(int, chunk);
+
+    const bool json = format == RecordFileWriter::JsonLines;
+    RecordValues values;
+    QByteArray expected = json ? QByteArray() : AnalysisCsvWriter::header();
+    qint64 seq = 0;
+    const auto add = [&](const QSharedPointer<DMMData> &d, bool stored) {
+        const RecordView view = values.view(d, stored, json);
+        expected += json ? JsonLinesWriter::line(++seq, view) : AnalysisCsvWriter::line(++seq, view);
+    };
+    SessionReplayer replayer;
+    connect(&replayer, &SessionReplayer::updateLiveData, this, [&](QSharedPointer<DMMData> d) { add(d, false); });
+    connect(&replayer, &SessionReplayer::updateStoreData, this, [&](QSharedPointer<DMMData> d) { add(d, true); });
+    replayer.replay(m_store.frames(m_session), rowsOnly);
+
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("out"));
+    RecordFileWriter writer;
+    ExportProgress progress;
+    QString error;
+    const ExportStatus status =
+        SessionExport::write(m_store, m_session, rowsOnly, writer, fileName, RecordFileWriter::Format(format),
+                             progress, &error, ExportPipeline(workers, chunk));
+    QVERIFY2(status.ok(), qPrintable(error));
+    QCOMPARE(status.rows, seq);
+    QCOMPARE(readAll(fileName), expected);
+}
+
+void TestSessionReader::tableFromTheStoreOnWorkers_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("chunk");
+
+    QTest::newRow("live rows, one worker") << false << 1 << 4096;
+    QTest::newRow("live rows, chunks of 5, three workers") << false << 3 << 5;
+    QTest::newRow("live rows, a row a chunk, eight workers") << false << 8 << 1;
+    QTest::newRow("stored rows, chunks of 3, two workers") << true << 2 << 3;
+}
+
+// Rows read back from the store by the workers' own connections show what the table shows;
+// the newest row, held by the model, among them.
+void TestSessionReader::tableFromTheStoreOnWorkers()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, workers);
+    QFETCH(int, chunk);
+
+    StoreRecordSource source(&m_store);
+    const QList<Column *> columns = DataModel::createColumns(stored ? DMMData::dmPI : DMMData::dmIR);
+    std::unique_ptr<DataModel> model(stored ? static_cast<DataModel *>(new DataModelStoredPI(columns))
+                                            : new DataModelIR(columns));
+    model->setRecordSource(&source);
+    // The store tells what it has written through the event loop.
+    QCoreApplication::processEvents();
+    SessionReplayer replayer;
+    // Live rows of every mode go into the IR table: the others show empty cells.
+    connect(&replayer, stored ? &SessionReplayer::storedRow : &SessionReplayer::liveRow, this,
+            [&](QSharedPointer<DMMData> d, quint64 key) { model->addData(d, key); });
+    replayer.replayRows(&m_store, m_session);
+    QVERIFY(model->rowCount() > 20);
+    QCOMPARE(model->heldRecords(), qint64(0));
+
+    QTemporaryDir dir;
+    ExportProgress progress;
+    const QString chunked = dir.filePath(QStringLiteral("chunked.csv"));
+    QVERIFY(CsvTableWriter::write(model.get(), chunked, progress, ExportPipeline(workers, chunk)).ok());
+    CellByCell cells(*model);
+    const QString perCell = dir.filePath(QStringLiteral("cells.csv"));
+    QVERIFY(CsvTableWriter::write(&cells, perCell));
+    const QByteArray written = readAll(chunked);
+    QCOMPARE(written.count('\n'), model->rowCount() + 1);
+    QCOMPARE(written, readAll(perCell));
+    model.reset();
+    qDeleteAll(columns);
+}
+
+void TestSessionReader::cancelledWithWorkersBusy_data()
+{
+    QTest::addColumn<bool>("table"); // the store-backed table's CSV, else the CSV for analysis
+
+    QTest::newRow("table CSV") << true;
+    QTest::newRow("CSV for analysis") << false;
+}
+
+// Cancelled halfway while the workers still read and format chunks further on: the old file
+// stays byte for byte, nothing is left beside it.
+void TestSessionReader::cancelledWithWorkersBusy()
+{
+    QFETCH(bool, table);
+
+    QTemporaryDir dir;
+    SessionStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("long.sqlite"))));
+    const qint64 id = store.beginSession(QStringLiteral("p"), QString());
+    const QByteArray ir = frame(FrameEncoder::Live, "IR", "vset=500 vout=498 res=1.00G lc=20.0n");
+    const int frames = 20000;
+    StoreRecordSource source(&store);
+    const QList<Column *> columns = DataModel::createColumns(DMMData::dmIR);
+    DataModelIR model(columns);
+    model.setRecordSource(&source);
+    for (int i = 0; i < frames; ++i) {
+        const qint64 seq = store.appendFrame(ir, 1000 + i);
+        store.markRow(seq);
+        model.addData(QSharedPointer<DMMData>(), StoreRecordSource::keyOf(id, seq));
+    }
+    QVERIFY(store.flush());
+    QTRY_COMPARE(model.heldRecords(), qint64(0));
+
+    const QString fileName = dir.filePath(QStringLiteral("old.csv"));
+    const QByteArray old = "the earlier export\n";
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    qint64 lastReport = -1;
+    ExportProgress progress([&](qint64 done, qint64 total) {
+        lastReport = done;
+        return done < total / 2;
+    }, 1);
+    const ExportPipeline pipeline(6, 97);
+    ExportStatus status;
+    if (table) {
+        status = CsvTableWriter::write(&model, fileName, progress, pipeline);
+    } else {
+        RecordFileWriter writer;
+        status = SessionExport::write(store, id, true, writer, fileName, RecordFileWriter::AnalysisCsv,
+                                      progress, nullptr, pipeline);
+    }
+    QCOMPARE(int(status.outcome), int(ExportStatus::Cancelled));
+    QVERIFY2(lastReport >= frames / 2 && lastReport < frames, qPrintable(QString::number(lastReport)));
+    QCOMPARE(readAll(fileName), old);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("old*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("old.csv")});
+    qDeleteAll(columns);
 }
 
 void TestSessionReader::localClockAcrossTransitions_data()
