@@ -8,9 +8,11 @@
 // 2. Kept sessions of live IR frames, each measured in a process of its own so its peak
 //    resident memory is the export's alone:
 //    - the table CSV of a store-backed live IR table (every row a key, its record read
-//      back from the store a page at a time), as the window exports it;
-//    - the session exported as `orvanta-cli export --format csv` does (SessionExport:
-//      ranged reads and decoding on a second thread, CSV for analysis).
+//      back from the store by the export pipeline's workers), as the window exports it;
+//    - the session exported as `orvanta-cli export --format csv` does (SessionExport
+//      through the same pipeline: ranges of frames read, decoded and formatted by the
+//      workers, CSV for analysis).
+//    The workers are ExportPipeline::defaultWorkers() (the processor's threads, at most 8).
 //
 //   bench_csv_export [rows] [runs] [session frames ...]
 //       defaults 1000000, 3, and sessions of 1000000 and 10000000 frames; 0 frames: none
