@@ -39,7 +39,8 @@ class TemplateWindow;
 // The program's only window: toolbar, reading panel, live and stored tables, time chart.
 // Owns the instrument link and one live and one stored table model per mode. It decides
 // what happens to each record; the panel (ReadingPanel), the chart (TimeChart), the models
-// (ModelSet) and the settings (WindowSettings) do the work.
+// (ModelSet), the mode changes (ModeSwitch, ModeDisplay) and the options (WindowOptions)
+// do the work.
 class TemplateWindow : public QWidget
 {
     Q_OBJECT
