@@ -7,20 +7,45 @@
 
 namespace {
 
-QByteArray field(const QVariant &value)
+// Each field is put straight into the line: an export writes some twenty per record.
+void appendField(QByteArray &out, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
-        return QByteArray();
-    if (value.userType() == QMetaType::Bool)
-        return value.toBool() ? "1" : "0";
-    if (value.userType() == QMetaType::QString)
-        return value.toString().toUtf8(); // only fixed words ("pass", "IR"): nothing to quote
+        return;
+    const int type = value.userType();
+    if (type == QMetaType::Bool) {
+        out += value.toBool() ? '1' : '0';
+        return;
+    }
+    if (type == QMetaType::QString) {
+        out += value.toString().toUtf8(); // only fixed words ("pass", "IR"): nothing to quote
+        return;
+    }
     // As QByteArray::number(v, 'g', 12), which prints -0 as 0, at a fraction of its cost.
-    const double number = value.toDouble() == 0 ? 0.0 : value.toDouble();
+    double number = type == QMetaType::Double ? *static_cast<const double *>(value.constData())
+                                               : value.toDouble();
+    if (number == 0)
+        number = 0.0;
     char text[32];
     const auto printed = std::to_chars(text, text + sizeof text, number,
                                        std::chars_format::general, 12);
-    return QByteArray(text, int(printed.ptr - text));
+    out.append(text, int(printed.ptr - text));
+}
+
+void appendLatin1(QByteArray &out, const QString &text)
+{
+    // "live", "stored" and the mode names are ASCII; anything else goes through UTF-8.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out += text.toUtf8();
+            return;
+        }
+    }
+    const int at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (const QChar c : text)
+        *to++ = char(c.unicode());
 }
 
 } // namespace
@@ -35,22 +60,25 @@ QByteArray AnalysisCsvWriter::header()
 
 QByteArray AnalysisCsvWriter::line(qint64 seq, const RecordView &view)
 {
-    QByteArray out = QByteArray::number(seq);
+    QByteArray out;
+    out.reserve(160);
+    char number[24];
+    out.append(number, int(std::to_chars(number, number + sizeof number, seq).ptr - number));
     out += ',';
-    out += JsonLinesWriter::timeText(view.time).toUtf8();
+    JsonLinesWriter::appendTimeText(out, view.time);
     out += ',';
-    out += view.kind.toUtf8();
+    appendLatin1(out, view.kind);
     out += ',';
-    out += view.mode.toUtf8();
+    appendLatin1(out, view.mode);
     static const QStringList valueKeys = RecordValues::allValueKeys();
     static const QStringList flagKeys = RecordValues::allFlagKeys();
     for (const QString &key : valueKeys) {
         out += ',';
-        out += field(view.value(key));
+        appendField(out, view.value(key));
     }
     for (const QString &key : flagKeys) {
         out += ',';
-        out += field(view.flag(key));
+        appendField(out, view.flag(key));
     }
     out += '\n';
     return out;

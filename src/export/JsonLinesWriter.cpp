@@ -1,6 +1,6 @@
 #include "JsonLinesWriter.h"
 
-#include <cstdio>
+#include "LocalZone.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -59,31 +59,101 @@ void appendObject(QByteArray &out, const Pairs &pairs)
 
 } // namespace
 
-QString JsonLinesWriter::timeText(const QDateTime &time)
+namespace {
+
+// Whether times can be put down digit by digit: QDateTime::toString writes the system
+// locale's digits, only the year 0 to 9999 has four of them and an offset under 100 hours
+// two for its hours.
+bool plainDigits(const QDate &date, int offset)
 {
-    if (!time.isValid())
-        return QString();
-    const int offset = time.offsetFromUtc();
-    const int minutes = qAbs(offset) / 60;
-    const QDate date = time.date();
-    // QDateTime::toString writes the system locale's digits.
     static const bool asciiDigits = QLocale::system().zeroDigit() == QLatin1Char('0');
-    if (asciiDigits && date.year() >= 0 && date.year() <= 9999) {
-        // Digits put in place: an export writes this for every record, and parsing the
-        // pattern each time cost more than the rest of the line.
-        const QTime clock = time.time();
-        char text[64];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d",
-                      date.year(), date.month(), date.day(), clock.hour(), clock.minute(),
-                      clock.second(), clock.msec(), offset < 0 ? '-' : '+', minutes / 60,
-                      minutes % 60);
-        return QString::fromLatin1(text);
-    }
+    return asciiDigits && date.year() >= 0 && date.year() <= 9999 && qAbs(offset) < 360000;
+}
+
+QString patternText(const QDateTime &time, int offset)
+{
+    const int minutes = qAbs(offset) / 60;
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
         + QStringLiteral("%1%2:%3")
               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+char *putDigits(char *at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return at + width;
+}
+
+// "yyyy-MM-ddTHH:mm:ss.zzz+hh:mm", 29 characters.
+void putTime(char *at, const QDate &date, const QTime &clock, int offset)
+{
+    const int minutes = qAbs(offset) / 60;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    at = putDigits(at, year, 4);
+    *at++ = '-';
+    at = putDigits(at, month, 2);
+    *at++ = '-';
+    at = putDigits(at, day, 2);
+    *at++ = 'T';
+    at = putDigits(at, clock.hour(), 2);
+    *at++ = ':';
+    at = putDigits(at, clock.minute(), 2);
+    *at++ = ':';
+    at = putDigits(at, clock.second(), 2);
+    *at++ = '.';
+    at = putDigits(at, clock.msec(), 3);
+    *at++ = offset < 0 ? '-' : '+';
+    at = putDigits(at, minutes / 60, 2);
+    *at++ = ':';
+    putDigits(at, minutes % 60, 2);
+}
+
+constexpr int TimeChars = 29;
+
+// The offset of a local time without the C library's mktime for each record: one zone cache
+// per thread, as exports format records on several.
+int offsetOf(const QDateTime &time)
+{
+    thread_local LocalZone zone;
+    return zone.offsetFromUtc(time);
+}
+
+} // namespace
+
+QString JsonLinesWriter::timeText(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    const int offset = offsetOf(time);
+    const QDate date = time.date();
+    if (!plainDigits(date, offset))
+        return patternText(time, offset);
+    char text[TimeChars];
+    putTime(text, date, time.time(), offset);
+    return QString::fromLatin1(text, TimeChars);
+}
+
+void JsonLinesWriter::appendTimeText(QByteArray &out, const QDateTime &time)
+{
+    if (!time.isValid())
+        return;
+    const int offset = offsetOf(time);
+    const QDate date = time.date();
+    if (!plainDigits(date, offset)) {
+        out += patternText(time, offset).toUtf8();
+        return;
+    }
+    const int at = out.size();
+    out.resize(at + TimeChars);
+    putTime(out.data() + at, date, time.time(), offset);
 }
 
 QByteArray JsonLinesWriter::line(qint64 seq, const RecordView &view)

@@ -13,4 +13,6 @@ public:
     static QByteArray line(qint64 seq, const RecordView &view);
     // ISO 8601 with milliseconds and the UTC offset of the time's own zone.
     static QString timeText(const QDateTime &time);
+    // The same text appended as UTF-8; nothing for an invalid time.
+    static void appendTimeText(QByteArray &out, const QDateTime &time);
 };

@@ -15,9 +15,9 @@ SessionReplayer::~SessionReplayer() = default;
 QSharedPointer<DMMData> SessionReplayer::decode(const StoredFrame &frame)
 {
     // The frames of one report share their reception time: one local conversion for them,
-    // local time like the link's own records.
+    // local time like the link's own records, its offset known for the zone's whole span.
     if (!m_lastTime.isValid() || frame.receivedMs != m_lastMs) {
-        m_lastTime = QDateTime::fromMSecsSinceEpoch(frame.receivedMs, Qt::LocalTime);
+        m_lastTime = m_zone.localTime(frame.receivedMs);
         m_lastMs = frame.receivedMs;
     }
     return FrameDecoder::decode(frame.bytes, m_lastTime);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMMData.h"
+#include "LocalZone.h"
 #include "StoredFrame.h"
 
 #include <QDateTime>
@@ -38,4 +39,5 @@ Q_SIGNALS:
 private:
     qint64 m_lastMs = 0;
     QDateTime m_lastTime;
+    LocalZone m_zone;
 };

@@ -181,6 +181,82 @@ private Q_SLOTS:
         QCOMPARE(cells.at(names.indexOf("mode")), QByteArray("CAP"));
     }
 
+    // Each kind of value as the analysis CSV prints it, numbers as printf's %.12g does.
+    void analysisFields_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QByteArray>("text");
+
+        QTest::newRow("unknown") << QVariant() << QByteArray();
+        QTest::newRow("null text") << QVariant(QString()) << QByteArray();
+        QTest::newRow("true") << QVariant(true) << QByteArray("1");
+        QTest::newRow("false") << QVariant(false) << QByteArray("0");
+        QTest::newRow("word") << QVariant(QStringLiteral("pass")) << QByteArray("pass");
+        QTest::newRow("zero") << QVariant(0.0) << QByteArray("0");
+        QTest::newRow("negative zero") << QVariant(-0.0) << QByteArray("0");
+        QTest::newRow("whole") << QVariant(500.0) << QByteArray("500");
+        QTest::newRow("an int") << QVariant(-7) << QByteArray("-7");
+        QTest::newRow("negative") << QVariant(-2.5) << QByteArray("-2.5");
+        QTest::newRow("tiny") << QVariant(2e-08) << QByteArray("2e-08");
+        QTest::newRow("smallest") << QVariant(5e-324) << QByteArray("4.94065645841e-324");
+        QTest::newRow("twelve digits") << QVariant(123456789012.0) << QByteArray("123456789012");
+        QTest::newRow("thirteen digits") << QVariant(1234567890123.0) << QByteArray("1.23456789012e+12");
+        QTest::newRow("rounds up to a power of ten") << QVariant(999999999999.5) << QByteArray("1e+12");
+        QTest::newRow("binary noise") << QVariant(0.1 + 0.2) << QByteArray("0.3");
+        QTest::newRow("huge") << QVariant(1e300) << QByteArray("1e+300");
+        QTest::newRow("largest") << QVariant(1.7976931348623157e308) << QByteArray("1.79769313486e+308");
+        QTest::newRow("fixed to 1e-4") << QVariant(0.0001) << QByteArray("0.0001");
+        QTest::newRow("exponent below") << QVariant(0.00001) << QByteArray("1e-05");
+        QTest::newRow("ohms") << QVariant(2.72e9) << QByteArray("2720000000");
+    }
+
+    void analysisFields()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QByteArray, text);
+        RecordView view;
+        view.time = QDateTime(QDate(2026, 12, 17), QTime(10, 15, 2, 123), Qt::OffsetFromUTC, -12600);
+        view.kind = QStringLiteral("live");
+        view.mode = QStringLiteral("IR");
+        view.values.append(qMakePair(QStringLiteral("dar"), value));
+        view.values.append(qMakePair(QStringLiteral("dar"), QVariant(1.0))); // the first counts
+        view.flags.append(qMakePair(QStringLiteral("verdict"), value));
+        // dar is the eleventh value column, verdict the fifth flag.
+        const QByteArray fields = ",,,,,,,,,,,%1,,,,,,,%1,";
+        QCOMPARE(AnalysisCsvWriter::line(-12, view),
+                 "-12,2026-12-17T10:15:02.123-03:30,live,IR" + QByteArray(fields).replace("%1", text) + '\n');
+    }
+
+    // The time column: offsets either side of UTC and not whole hours, no time at all, a
+    // year past four digits; the same text in every format.
+    void timeTexts_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("east") << QDateTime(QDate(2026, 12, 17), QTime(10, 15, 2, 123), Qt::OffsetFromUTC, 3600)
+                              << QStringLiteral("2026-12-17T10:15:02.123+01:00");
+        QTest::newRow("west, half hour") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::OffsetFromUTC, -12600)
+                                         << QStringLiteral("2026-01-02T03:04:05.006-03:30");
+        QTest::newRow("UTC") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)
+                             << QStringLiteral("1999-12-31T23:59:59.999+00:00");
+        QTest::newRow("fourteen hours east") << QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::OffsetFromUTC, 50400)
+                                             << QStringLiteral("2026-07-01T00:00:00.000+14:00");
+        QTest::newRow("year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)
+                                    << QStringLiteral("10000-01-01T00:00:00.000+00:00");
+        QTest::newRow("none") << QDateTime() << QString();
+    }
+
+    void timeTexts()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(JsonLinesWriter::timeText(time), text);
+        QByteArray appended("x");
+        JsonLinesWriter::appendTimeText(appended, time);
+        QCOMPARE(appended, "x" + text.toUtf8());
+    }
+
     // Nothing appears before commit, and a failed or abandoned writer leaves the old file.
     void fileAppearsWhole()
     {

@@ -385,6 +385,8 @@ void TestSessionReader::localClockAcrossTransitions()
             QVERIFY(record);
             const QDateTime fast = record->dateTime;
             QCOMPARE(fast.toMSecsSinceEpoch(), ms);
+            QCOMPARE(fast.timeSpec(), Qt::LocalTime);
+            QCOMPARE(fast.isDaylightTime(), local.isDaylightTime());
             QCOMPARE(fast.offsetFromUtc(), local.offsetFromUtc());
             QCOMPARE(JsonLinesWriter::timeText(fast), JsonLinesWriter::timeText(local));
         }
