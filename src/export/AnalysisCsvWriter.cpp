@@ -3,7 +3,10 @@
 #include "JsonLinesWriter.h"
 #include "RecordValues.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -22,14 +25,37 @@ void appendField(QByteArray &out, const QVariant &value)
         return;
     }
     // As QByteArray::number(v, 'g', 12), which prints -0 as 0, at a fraction of its cost.
-    double number = type == QMetaType::Double ? *static_cast<const double *>(value.constData())
-                                               : value.toDouble();
-    if (number == 0)
-        number = 0.0;
+    const double number = type == QMetaType::Double ? *static_cast<const double *>(value.constData())
+                                                     : value.toDouble();
     char text[32];
+    // A whole number under 10^12 prints as its digits in that format; most values are.
+    if (number == std::trunc(number) && std::fabs(number) < 1e12) {
+        const auto printed = std::to_chars(text, text + sizeof text, qint64(number));
+        out.append(text, int(printed.ptr - text));
+        return;
+    }
     const auto printed = std::to_chars(text, text + sizeof text, number,
                                        std::chars_format::general, 12);
     out.append(text, int(printed.ptr - text));
+}
+
+// The value of each key in keys, the first pair with that key, in one pass over the pairs.
+// The keys of a view share the key list's strings, so most are found by their address.
+template<int N>
+void valuesByKey(const QVector<QPair<QString, QVariant>> &pairs, const QStringList &keys,
+                 const QVariant *(&found)[N])
+{
+    std::fill(std::begin(found), std::end(found), nullptr);
+    for (const auto &pair : pairs) {
+        const QChar *name = pair.first.constData();
+        int at = 0;
+        while (at < keys.size() && keys.at(at).constData() != name)
+            ++at;
+        if (at == keys.size())
+            at = keys.indexOf(pair.first);
+        if (at >= 0 && at < N && !found[at])
+            found[at] = &pair.second;
+    }
 }
 
 void appendLatin1(QByteArray &out, const QString &text)
@@ -72,13 +98,19 @@ QByteArray AnalysisCsvWriter::line(qint64 seq, const RecordView &view)
     appendLatin1(out, view.mode);
     static const QStringList valueKeys = RecordValues::allValueKeys();
     static const QStringList flagKeys = RecordValues::allFlagKeys();
-    for (const QString &key : valueKeys) {
+    const QVariant *found[32];
+    Q_ASSERT(valueKeys.size() <= 32 && flagKeys.size() <= 32);
+    valuesByKey(view.values, valueKeys, found);
+    for (int i = 0; i < valueKeys.size(); ++i) {
         out += ',';
-        appendField(out, view.value(key));
+        if (found[i])
+            appendField(out, *found[i]);
     }
-    for (const QString &key : flagKeys) {
+    valuesByKey(view.flags, flagKeys, found);
+    for (int i = 0; i < flagKeys.size(); ++i) {
         out += ',';
-        appendField(out, view.flag(key));
+        if (found[i])
+            appendField(out, *found[i]);
     }
     out += '\n';
     return out;

@@ -40,29 +40,33 @@ DataModel *createModel(DMMData::DataMode mode, bool stored, const QList<Column *
 }
 
 // Factor from the decoder's unit text to the SI unit; 0 for a unit the instrument did
-// not name (an unknown unit byte), which makes the value unknown.
+// not name (an unknown unit byte), which makes the value unknown. Compared a character at
+// a time: asked two or three times for every record.
 double resistanceFactor(const QString &unit)
 {
-    if (unit == QStringLiteral("M\u03A9"))
-        return 1e6;
-    if (unit == QStringLiteral("G\u03A9"))
-        return 1e9;
-    if (unit == QStringLiteral("T\u03A9"))
-        return 1e12;
-    if (unit == QStringLiteral("\u03A9"))
-        return 1;
-    return 0;
+    constexpr char16_t Ohm = u'\u03A9';
+    if (unit.size() == 1)
+        return unit.at(0).unicode() == Ohm ? 1 : 0;
+    if (unit.size() != 2 || unit.at(1).unicode() != Ohm)
+        return 0;
+    switch (unit.at(0).unicode()) {
+    case u'M': return 1e6;
+    case u'G': return 1e9;
+    case u'T': return 1e12;
+    default: return 0;
+    }
 }
 
 double currentFactor(const QString &unit)
 {
-    if (unit == QLatin1String("nA"))
-        return 1e-9;
-    if (unit == QLatin1String("uA"))
-        return 1e-6;
-    if (unit == QLatin1String("mA"))
-        return 1e-3;
-    return 0;
+    if (unit.size() != 2 || unit.at(1).unicode() != u'A')
+        return 0;
+    switch (unit.at(0).unicode()) {
+    case u'n': return 1e-9;
+    case u'u': return 1e-6;
+    case u'm': return 1e-3;
+    default: return 0;
+    }
 }
 
 // Twelve significant digits drop the binary noise of the scaling (2.72 * 1e9) and keep
@@ -71,10 +75,15 @@ QVariant si(double value, double factor, bool unknown = false)
 {
     if (unknown || factor == 0 || !std::isfinite(value))
         return QVariant();
+    const double scaled = value * factor;
+    // A whole number of at most twelve digits is its own twelve-digit rounding (ohms, volts
+    // and seconds mostly are).
+    if (scaled == std::trunc(scaled) && std::fabs(scaled) < 1e12)
+        return scaled;
     // Printed to 12 digits and read back; to_chars rounds as QString::number does, much
     // faster (an export does this for every reading).
     char text[32];
-    const auto printed = std::to_chars(text, text + sizeof text, value * factor,
+    const auto printed = std::to_chars(text, text + sizeof text, scaled,
                                        std::chars_format::general, 12);
     double rounded = 0;
     std::from_chars(text, printed.ptr, rounded);
@@ -104,7 +113,24 @@ bool isStatusText(const QString &text)
 
 using Pairs = QVector<QPair<QString, QVariant>>;
 
-// Keys are literals: no allocation for them, an export adds a dozen per record.
+// The keys are the strings of the key lists themselves: no allocation for them (an export
+// adds a dozen per record), and a writer that looks them up finds them by their address.
+// In the order of allValueKeys() and allFlagKeys().
+enum ValueKey { ResOhm, Res2Ohm, ResCompOhm, LcA, VsetV, VoutV, TestTimeS, TimeSetS, TimeSet2S, Pi, Dar, CapF, VoltV };
+enum FlagKey { Testing, Over, Under, Res2Over, Verdict, Dc };
+
+const QString &valueKey(ValueKey index)
+{
+    static const QStringList keys = RecordValues::allValueKeys();
+    return keys.at(index);
+}
+
+const QString &flagKey(FlagKey index)
+{
+    static const QStringList keys = RecordValues::allFlagKeys();
+    return keys.at(index);
+}
+
 void add(Pairs &list, const QString &key, const QVariant &value)
 {
     list.append(qMakePair(key, value));
@@ -116,78 +142,78 @@ void fill(RecordView &v, DMMData &record, bool stored)
     Pairs &flags = v.flags;
     values.reserve(9);
     flags.reserve(4);
-    add(flags, QStringLiteral("testing"), record.testing);
+    add(flags, flagKey(Testing), record.testing);
     switch (record.mode) {
     case DMMData::dmIR: {
         auto &r = static_cast<DMMDataIR &>(record);
-        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, QStringLiteral("vset_v"), double(r.vset.value));
-        add(values, QStringLiteral("vout_v"), double(r.vout.value));
-        add(values, QStringLiteral("dar"), plain(r.dar.value));
-        add(values, QStringLiteral("pi"), plain(r.pi.value));
-        add(values, QStringLiteral("test_time_s"), seconds(r.irTime));
-        add(flags, QStringLiteral("over"), r.resOver);
+        add(values, valueKey(ResOhm), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, valueKey(LcA), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, valueKey(VsetV), double(r.vset.value));
+        add(values, valueKey(VoutV), double(r.vout.value));
+        add(values, valueKey(Dar), plain(r.dar.value));
+        add(values, valueKey(Pi), plain(r.pi.value));
+        add(values, valueKey(TestTimeS), seconds(r.irTime));
+        add(flags, flagKey(Over), r.resOver);
         break;
     }
     case DMMData::dmTime: {
         auto &r = static_cast<DMMDataTime &>(record);
-        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, QStringLiteral("test_time_s"), seconds(r.testTime));
+        add(values, valueKey(ResOhm), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, valueKey(TestTimeS), seconds(r.testTime));
         // A stored Time result carries no set time.
-        add(values, QStringLiteral("time_set_s"), seconds(r.timeSet, stored));
-        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, QStringLiteral("vset_v"), double(r.vset.value));
-        add(values, QStringLiteral("vout_v"), double(r.vout.value));
-        add(flags, QStringLiteral("over"), r.resOver);
+        add(values, valueKey(TimeSetS), seconds(r.timeSet, stored));
+        add(values, valueKey(LcA), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, valueKey(VsetV), double(r.vset.value));
+        add(values, valueKey(VoutV), double(r.vout.value));
+        add(flags, flagKey(Over), r.resOver);
         break;
     }
     case DMMData::dmPI:
     case DMMData::dmDAR: {
         auto &r = static_cast<DMMDataPIDAR &>(record);
-        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, QStringLiteral("res2_ohm"), si(r.res2.value, resistanceFactor(r.res2.unit), r.res2Over));
+        add(values, valueKey(ResOhm), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, valueKey(Res2Ohm), si(r.res2.value, resistanceFactor(r.res2.unit), r.res2Over));
         if (record.mode == DMMData::dmPI)
-            add(values, QStringLiteral("pi"), plain(static_cast<DMMDataPI &>(record).piValue.value));
+            add(values, valueKey(Pi), plain(static_cast<DMMDataPI &>(record).piValue.value));
         else
-            add(values, QStringLiteral("dar"), plain(static_cast<DMMDataDAR &>(record).darValue.value));
-        add(values, QStringLiteral("test_time_s"), seconds(r.testTime));
+            add(values, valueKey(Dar), plain(static_cast<DMMDataDAR &>(record).darValue.value));
+        add(values, valueKey(TestTimeS), seconds(r.testTime));
         // The table shows no set times for a stored result.
-        add(values, QStringLiteral("time_set_s"), seconds(r.timeSet, stored));
-        add(values, QStringLiteral("time_set2_s"), seconds(r.timeSet2, stored));
-        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, QStringLiteral("vset_v"), double(r.vset.value));
-        add(values, QStringLiteral("vout_v"), double(r.vout.value));
-        add(flags, QStringLiteral("over"), r.resOver);
-        add(flags, QStringLiteral("res2_over"), r.res2Over);
+        add(values, valueKey(TimeSetS), seconds(r.timeSet, stored));
+        add(values, valueKey(TimeSet2S), seconds(r.timeSet2, stored));
+        add(values, valueKey(LcA), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, valueKey(VsetV), double(r.vset.value));
+        add(values, valueKey(VoutV), double(r.vout.value));
+        add(flags, flagKey(Over), r.resOver);
+        add(flags, flagKey(Res2Over), r.res2Over);
         break;
     }
     case DMMData::dmCOMP: {
         auto &r = static_cast<DMMDataCOMP &>(record);
-        add(values, QStringLiteral("res_comp_ohm"), si(r.resComp.value, resistanceFactor(r.resComp.unit)));
-        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
-        add(values, QStringLiteral("lc_a"), si(r.lc.value, currentFactor(r.lc.unit)));
-        add(values, QStringLiteral("vset_v"), double(r.vset.value));
-        add(values, QStringLiteral("vout_v"), double(r.vout.value));
-        add(flags, QStringLiteral("over"), r.resOver);
-        add(flags, QStringLiteral("verdict"), r.result == 0 ? QVariant()
+        add(values, valueKey(ResCompOhm), si(r.resComp.value, resistanceFactor(r.resComp.unit)));
+        add(values, valueKey(ResOhm), si(r.res.value, resistanceFactor(r.res.unit), r.resOver));
+        add(values, valueKey(LcA), si(r.lc.value, currentFactor(r.lc.unit)));
+        add(values, valueKey(VsetV), double(r.vset.value));
+        add(values, valueKey(VoutV), double(r.vout.value));
+        add(flags, flagKey(Over), r.resOver);
+        add(flags, flagKey(Verdict), r.result == 0 ? QVariant()
                               : QVariant(r.result == 2 ? QStringLiteral("pass") : QStringLiteral("fail")));
         break;
     }
     case DMMData::dmCAP: {
         auto &r = static_cast<DMMDataCAP &>(record);
-        add(values, QStringLiteral("cap_f"), si(r.cap.value, r.cap.unit == QStringLiteral("\u03BCF") ? 1e-6 : 0, r.over || r.low));
-        add(values, QStringLiteral("vset_v"), double(r.vset.value));
-        add(flags, QStringLiteral("over"), r.over);
-        add(flags, QStringLiteral("under"), r.low);
+        add(values, valueKey(CapF), si(r.cap.value, r.cap.unit == QStringLiteral("\u03BCF") ? 1e-6 : 0, r.over || r.low));
+        add(values, valueKey(VsetV), double(r.vset.value));
+        add(flags, flagKey(Over), r.over);
+        add(flags, flagKey(Under), r.low);
         break;
     }
     case DMMData::dmVOLT: {
         auto &r = static_cast<DMMDataVOLT &>(record);
-        add(values, QStringLiteral("volt_v"), plain(r.volt.value, r.low || r.overload));
-        add(flags, QStringLiteral("over"), r.overload);
-        add(flags, QStringLiteral("under"), r.low);
-        add(flags, QStringLiteral("dc"), r.acdc == QLatin1String("DC"));
+        add(values, valueKey(VoltV), plain(r.volt.value, r.low || r.overload));
+        add(flags, flagKey(Over), r.overload);
+        add(flags, flagKey(Under), r.low);
+        add(flags, flagKey(Dc), r.acdc == QLatin1String("DC"));
         break;
     }
     case DMMData::dmRES: {
@@ -195,9 +221,9 @@ void fill(RecordView &v, DMMData &record, bool stored)
         const QString text = r.res.text.trimmed();
         const bool over = r.over || text == QLatin1String("OL");
         const bool under = text == QLatin1String("LO");
-        add(values, QStringLiteral("res_ohm"), si(r.res.value, resistanceFactor(r.res.unit), over || isStatusText(text)));
-        add(flags, QStringLiteral("over"), over);
-        add(flags, QStringLiteral("under"), under);
+        add(values, valueKey(ResOhm), si(r.res.value, resistanceFactor(r.res.unit), over || isStatusText(text)));
+        add(flags, flagKey(Over), over);
+        add(flags, flagKey(Under), under);
         break;
     }
     }

@@ -44,6 +44,10 @@ private Q_SLOTS:
         const QVariant null;
         QTest::newRow("IR resistance in GΩ") << false << "IR" << "res=25.0G" << "res_ohm" << QVariant(25e9);
         QTest::newRow("IR resistance over range") << false << "IR" << "res=10.0T resOver=1" << "res_ohm" << null;
+        QTest::newRow("IR resistance in TΩ, past twelve digits") << false << "IR" << "res=1.50T" << "res_ohm" << QVariant(1.5e12);
+        QTest::newRow("IR resistance in MΩ") << false << "IR" << "res=99.9M" << "res_ohm" << QVariant(99.9e6);
+        QTest::newRow("IR resistance in GΩ, cut") << false << "IR" << "res=1.13G" << "res_ohm" << QVariant(1.12e9);
+        QTest::newRow("IR resistance, unknown unit") << false << "IR" << "res=1 res.unit=9" << "res_ohm" << null;
         QTest::newRow("IR leakage in nA") << false << "IR" << "lc=385n" << "lc_a" << QVariant(385e-9);
         // 14.2 as a single-precision float is 14.19999...: cut, not rounded, as the table shows it.
         QTest::newRow("IR leakage in uA, cut") << false << "IR" << "lc=14.2u" << "lc_a" << QVariant(14.1e-6);
