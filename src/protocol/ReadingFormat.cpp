@@ -1,6 +1,7 @@
 #include "ReadingFormat.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 void ReadingFormat::fieldWidthAndPrecision(double value, int &fieldWidth, int &precision)
@@ -56,6 +57,41 @@ QString fixedText(double k, int precision, int width)
     return QString(reinterpret_cast<const QChar *>(digits + at), 24 - at);
 }
 
+// The texts of readings made lately on this thread, shared by the records that show the
+// same reading: a steady reading costs no new text. Per thread, as decoders run on several;
+// the texts are implicitly shared, so records keep theirs whatever happens to the cache.
+struct RecentTexts
+{
+    static constexpr int Slots = 64;
+    struct Floating
+    {
+        double whole = 0;
+        int precision = -1;
+        QString text;
+    };
+    struct Integer
+    {
+        qint32 value = 0;
+        bool used = false;
+        QString text;
+    };
+    Floating floating[Slots];
+    Integer integer[Slots];
+
+    static int slotOf(quint64 bits)
+    {
+        bits ^= bits >> 29;
+        bits *= 0xbf58476d1ce4e5b9ULL;
+        return int((bits >> 32) % Slots);
+    }
+};
+
+RecentTexts &recentTexts()
+{
+    thread_local RecentTexts texts;
+    return texts;
+}
+
 } // namespace
 
 double ReadingFormat::cut(double value, int precision)
@@ -76,6 +112,13 @@ ValueBox ReadingFormat::floating(double value, const QString &unit)
     const double scale = scaleOf(precision);
     const double whole = std::trunc(value * scale) + 0.0;
     const double shown = whole / scale;
+    // The width follows from the precision, so the cut number and its precision name the
+    // text. Compared bit for bit: zero and minus zero, both shown "0", each get a slot.
+    quint64 bits = 0;
+    std::memcpy(&bits, &whole, sizeof bits);
+    RecentTexts::Floating &recent = recentTexts().floating[RecentTexts::slotOf(bits ^ quint64(precision))];
+    if (recent.precision == precision && std::memcmp(&recent.whole, &whole, sizeof whole) == 0)
+        return ValueBox{recent.text, shown, unit};
     // Every reading of every record goes through here: the digits are put down directly,
     // as "%1".arg(shown, width, 'f', precision) would give them.
     QString text = fixedText(whole, precision, width);
@@ -84,12 +127,21 @@ ValueBox ReadingFormat::floating(double value, const QString &unit)
         if (text.size() < width)
             text.prepend(QString(width - text.size(), QLatin1Char(' ')));
     }
+    recent.whole = whole;
+    recent.precision = precision;
+    recent.text = text;
     return ValueBox{std::move(text), shown, unit};
 }
 
 ValueBoxInt ReadingFormat::integer(qint32 value, const QString &unit)
 {
-    return ValueBoxInt{QString::number(value), value, unit};
+    RecentTexts::Integer &recent = recentTexts().integer[RecentTexts::slotOf(quint32(value))];
+    if (!recent.used || recent.value != value) {
+        recent.value = value;
+        recent.used = true;
+        recent.text = QString::number(value);
+    }
+    return ValueBoxInt{recent.text, value, unit};
 }
 
 QString ReadingFormat::currentUnit(int code)

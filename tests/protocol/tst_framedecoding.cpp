@@ -440,19 +440,32 @@ void TestFrameDecoding::floatingAsThePatternGaveIt()
         const float f = float(v);
         values << v << double(f) << double(std::nextafter(f, 0.0f)) << double(std::nextafter(f, 3e38f));
     }
-    for (double exact : {0.0, 0.01, 0.1, 1.0, 9.99, 10.0, 99.9, 100.0, 4503599627370495.0,
-                         4503599627370496.0, 45035996273704.95, 45035996273704.96})
+    // 5, 50 and 500 cut to the same whole number 500 at their three precisions.
+    for (double exact : {0.0, 0.01, 0.1, 1.0, 5.0, 9.99, 10.0, 50.0, 99.9, 100.0, 500.0,
+                         4503599627370495.0, 4503599627370496.0, 45035996273704.95, 45035996273704.96})
         values << exact << std::nextafter(exact, 0.0) << std::nextafter(exact, 1e300);
     const int count = values.size();
     if (negativeToo) {
         for (int i = 0; i < count; ++i)
             values << -values.at(i);
     }
-    for (double v : values) {
-        const ValueBox box = ReadingFormat::floating(v, QString());
-        QVERIFY2(box.text == pattern(v),
-                 qPrintable(QStringLiteral("%1: '%2', the pattern gave '%3'")
-                                .arg(QString::number(v, 'g', 17), box.text, pattern(v))));
+    // Twice, the second time backwards: texts made lately are reused, and must be the ones
+    // of the same reading.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < values.size(); ++i) {
+            const double v = values.at(pass == 0 ? i : values.size() - 1 - i);
+            const ValueBox box = ReadingFormat::floating(v, QString());
+            QVERIFY2(box.text == pattern(v),
+                     qPrintable(QStringLiteral("%1: '%2', the pattern gave '%3'")
+                                    .arg(QString::number(v, 'g', 17), box.text, pattern(v))));
+        }
+    }
+    // Whole readings likewise, over and over the same few and across the range.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qint64 v = -2147483648LL; v <= 2147483647LL; v += 9999991LL)
+            QCOMPARE(ReadingFormat::integer(qint32(v), QString()).text, QString::number(v));
+        for (int v = -300; v <= 3000; ++v)
+            QCOMPARE(ReadingFormat::integer(v, QString()).text, QString::number(v));
     }
 }
 
