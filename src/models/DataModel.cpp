@@ -101,7 +101,26 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
 
 QString DataModel::cellText(int row, DMMData &record, int column) const
 {
-    return column < 0 ? QString() : cell(row, record, column).toString();
+    // cell() without its QVariant: exports ask this for every cell of every row.
+    if (column < 0)
+        return QString();
+    const bool inTable = column < m_table->count();
+    if (m_stored && inTable && m_table->at(column).storedDash)
+        return QStringLiteral("-");
+    if (!m_table->holds(&record))
+        return QString();
+    if (inTable && m_table->at(column).cell)
+        return m_table->at(column).cell(record);
+    switch (column) {
+    case 0:
+        return QString::number(row + 1);
+    case 1:
+        return dateText(record.dateTime);
+    case 2:
+        return DMMData::modeText(record.mode);
+    default:
+        return QString();
+    }
 }
 
 QVariant DataModel::cell(int row, DMMData &record, int column) const

@@ -21,22 +21,22 @@ bool isA(const DMMData *record)
     return dynamic_cast<const T *>(record) != nullptr;
 }
 
-QVariant valueText(ValueBox &box, bool over = false)
+QString valueText(ValueBox &box, bool over = false)
 {
     return over ? box.toString(QLatin1Char('>')) : box.toString();
 }
 
-QVariant intText(const ValueBoxInt &box)
+QString intText(const ValueBoxInt &box)
 {
     return box.toString();
 }
 
-QVariant timeText(quint16 time)
+QString timeText(quint16 time)
 {
     return TimeBox::convertString(time);
 }
 
-QVariant resultText(quint8 result)
+QString resultText(quint8 result)
 {
     switch (result) {
     case 0: return QString();
@@ -136,7 +136,7 @@ const ModeColumns kVOLT(
     withShared({
         {QT_TRANSLATE_NOOP("TemplateWindow", "VOLT"), nullptr, [](DMMData &d) { return valueText(as<DMMDataVOLT>(d).volt); }, false},
         // Shown as "ACDC" untranslated, but known to exporters by its long name.
-        {QT_TRANSLATE_NOOP("TemplateWindow", "ACDC"), "AC/DC", [](DMMData &d) { return QVariant(as<DMMDataVOLT>(d).acdc); }, false},
+        {QT_TRANSLATE_NOOP("TemplateWindow", "ACDC"), "AC/DC", [](DMMData &d) { return as<DMMDataVOLT>(d).acdc; }, false},
     }),
     3, isA<DMMDataVOLT>, [](DMMData &d) -> ValueBox & { return as<DMMDataVOLT>(d).volt; }, false);
 

@@ -18,7 +18,7 @@ class ModeColumns
 public:
     // The cell text of a record already known to be of the mode's class. Not const: the
     // value boxes repair a non-finite number in place the first time they are shown.
-    using Cell = QVariant (*)(DMMData &record);
+    using Cell = QString (*)(DMMData &record);
 
     struct Entry
     {
