@@ -10,33 +10,33 @@
 
 namespace {
 
-// Each field is put straight into the line: an export writes some twenty per record.
-void appendField(QByteArray &out, const QVariant &value)
+// The longest field putField() writes: "-2.22507385851e-308".
+constexpr int FieldChars = 24;
+
+// A field put straight into the line, an export writes some twenty per record: a number, a
+// flag or nothing at `at`, returning the end; a text is added to out after what is written
+// up to `at` (from `line`), returning `line` for the rest.
+char *putField(char *at, const QVariant &value, char *line, QByteArray &out)
 {
     if (value.isNull() || !value.isValid())
-        return;
+        return at;
     const int type = value.userType();
     if (type == QMetaType::Bool) {
-        out += value.toBool() ? '1' : '0';
-        return;
+        *at++ = value.toBool() ? '1' : '0';
+        return at;
     }
     if (type == QMetaType::QString) {
+        out.append(line, int(at - line));
         out += value.toString().toUtf8(); // only fixed words ("pass", "IR"): nothing to quote
-        return;
+        return line;
     }
     // As QByteArray::number(v, 'g', 12), which prints -0 as 0, at a fraction of its cost.
     const double number = type == QMetaType::Double ? *static_cast<const double *>(value.constData())
                                                      : value.toDouble();
-    char text[32];
     // A whole number under 10^12 prints as its digits in that format; most values are.
-    if (number == std::trunc(number) && std::fabs(number) < 1e12) {
-        const auto printed = std::to_chars(text, text + sizeof text, qint64(number));
-        out.append(text, int(printed.ptr - text));
-        return;
-    }
-    const auto printed = std::to_chars(text, text + sizeof text, number,
-                                       std::chars_format::general, 12);
-    out.append(text, int(printed.ptr - text));
+    if (number == std::trunc(number) && std::fabs(number) < 1e12)
+        return std::to_chars(at, at + FieldChars, qint64(number)).ptr;
+    return std::to_chars(at, at + FieldChars, number, std::chars_format::general, 12).ptr;
 }
 
 // The value of each key in keys, the first pair with that key, in one pass over the pairs.
@@ -98,20 +98,25 @@ QByteArray AnalysisCsvWriter::line(qint64 seq, const RecordView &view)
     appendLatin1(out, view.mode);
     static const QStringList valueKeys = RecordValues::allValueKeys();
     static const QStringList flagKeys = RecordValues::allFlagKeys();
-    const QVariant *found[32];
-    Q_ASSERT(valueKeys.size() <= 32 && flagKeys.size() <= 32);
+    constexpr int MaxFields = 32;
+    Q_ASSERT(valueKeys.size() <= MaxFields && flagKeys.size() <= MaxFields);
+    const QVariant *found[MaxFields];
+    // The fields are put down here and added to the line at once.
+    char fields[MaxFields * 2 * (FieldChars + 1) + 1];
+    char *at = fields;
     valuesByKey(view.values, valueKeys, found);
     for (int i = 0; i < valueKeys.size(); ++i) {
-        out += ',';
+        *at++ = ',';
         if (found[i])
-            appendField(out, *found[i]);
+            at = putField(at, *found[i], fields, out);
     }
     valuesByKey(view.flags, flagKeys, found);
     for (int i = 0; i < flagKeys.size(); ++i) {
-        out += ',';
+        *at++ = ',';
         if (found[i])
-            appendField(out, *found[i]);
+            at = putField(at, *found[i], fields, out);
     }
-    out += '\n';
+    *at++ = '\n';
+    out.append(fields, int(at - fields));
     return out;
 }

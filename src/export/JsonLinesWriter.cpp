@@ -64,10 +64,10 @@ namespace {
 // Whether times can be put down digit by digit: QDateTime::toString writes the system
 // locale's digits, only the year 0 to 9999 has four of them and an offset under 100 hours
 // two for its hours.
-bool plainDigits(const QDate &date, int offset)
+bool plainDigits(int year, int offset)
 {
     static const bool asciiDigits = QLocale::system().zeroDigit() == QLatin1Char('0');
-    return asciiDigits && date.year() >= 0 && date.year() <= 9999 && qAbs(offset) < 360000;
+    return asciiDigits && year >= 0 && year <= 9999 && qAbs(offset) < 360000;
 }
 
 QString patternText(const QDateTime &time, int offset)
@@ -90,13 +90,9 @@ char *putDigits(char *at, int value, int width)
 }
 
 // "yyyy-MM-ddTHH:mm:ss.zzz+hh:mm", 29 characters.
-void putTime(char *at, const QDate &date, const QTime &clock, int offset)
+void putTime(char *at, int year, int month, int day, const QTime &clock, int offset)
 {
     const int minutes = qAbs(offset) / 60;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
     at = putDigits(at, year, 4);
     *at++ = '-';
     at = putDigits(at, month, 2);
@@ -133,11 +129,14 @@ QString JsonLinesWriter::timeText(const QDateTime &time)
     if (!time.isValid())
         return QString();
     const int offset = offsetOf(time);
-    const QDate date = time.date();
-    if (!plainDigits(date, offset))
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    time.date().getDate(&year, &month, &day); // one calendar split for the three
+    if (!plainDigits(year, offset))
         return patternText(time, offset);
     char text[TimeChars];
-    putTime(text, date, time.time(), offset);
+    putTime(text, year, month, day, time.time(), offset);
     return QString::fromLatin1(text, TimeChars);
 }
 
@@ -146,14 +145,17 @@ void JsonLinesWriter::appendTimeText(QByteArray &out, const QDateTime &time)
     if (!time.isValid())
         return;
     const int offset = offsetOf(time);
-    const QDate date = time.date();
-    if (!plainDigits(date, offset)) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    time.date().getDate(&year, &month, &day);
+    if (!plainDigits(year, offset)) {
         out += patternText(time, offset).toUtf8();
         return;
     }
     const int at = out.size();
     out.resize(at + TimeChars);
-    putTime(out.data() + at, date, time.time(), offset);
+    putTime(out.data() + at, year, month, day, time.time(), offset);
 }
 
 QByteArray JsonLinesWriter::line(qint64 seq, const RecordView &view)
