@@ -29,6 +29,19 @@ QString dateText(const QDateTime &dateTime)
         return locale.toString(dateTime, kDateFormat);
 
     const QTime time = dateTime.time();
+    // The rows of one second show the same text: the last one made on this thread is kept.
+    struct Last
+    {
+        qint64 day = 0;
+        int second = -1;
+        char16_t zero = 0;
+        QString text;
+    };
+    thread_local Last last;
+    const qint64 julianDay = date.toJulianDay();
+    const int second = time.msecsSinceStartOfDay() / 1000;
+    if (last.second == second && last.day == julianDay && last.zero == zero.unicode())
+        return last.text;
     QString text(19, Qt::Uninitialized);
     QChar *out = text.data();
     auto put = [&out, zero](int value, int width) {
@@ -49,6 +62,10 @@ QString dateText(const QDateTime &dateTime)
     put(time.minute(), 2);
     *out++ = QLatin1Char(':');
     put(time.second(), 2);
+    last.day = julianDay;
+    last.second = second;
+    last.zero = zero.unicode();
+    last.text = text;
     return text;
 }
 

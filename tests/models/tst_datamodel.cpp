@@ -51,6 +51,7 @@ private Q_SLOTS:
     void modeColumn();
     void dateFollowsDefaultLocale_data();
     void dateFollowsDefaultLocale();
+    void datesOfNeighbouringRows();
     void staleIndexPastTheRows();
     void itemsHaveNoChildren();
     void viewTexts_data();
@@ -331,6 +332,30 @@ void TestDataModel::dateFollowsDefaultLocale()
     }
     if (dateTime.isValid())
         QVERIFY(foreignDigits > 0); // the run did meet locales with digits of their own
+}
+
+// Rows within one second, across a second and a day: each row its own date and time.
+void TestDataModel::datesOfNeighbouringRows()
+{
+    ModeModel m(DMMData::dmIR);
+    const QList<QPair<QDateTime, QString>> rows = {
+        {QDateTime(QDate(2030, 10, 20), QTime(12, 0, 9, 100)), "2030-10-20 12:00:09"},
+        {QDateTime(QDate(2030, 10, 20), QTime(12, 0, 9, 999)), "2030-10-20 12:00:09"},
+        {QDateTime(QDate(2030, 10, 20), QTime(12, 0, 10, 0)), "2030-10-20 12:00:10"},
+        {QDateTime(QDate(2030, 10, 21), QTime(12, 0, 10, 0)), "2030-10-21 12:00:10"},
+        {QDateTime(QDate(2030, 10, 20), QTime(12, 0, 9, 500)), "2030-10-20 12:00:09"},
+        {QDateTime(), QString()},
+        {QDateTime(QDate(2030, 10, 20), QTime(12, 0, 9, 500)), "2030-10-20 12:00:09"},
+    };
+    for (const auto &row : rows) {
+        auto record = makeRecord(DMMData::dmIR);
+        record->dateTime = row.first;
+        m.add(record);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(m.cell(r, 1), rows.at(r).second);
+    }
 }
 
 void TestDataModel::staleIndexPastTheRows()

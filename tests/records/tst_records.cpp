@@ -18,6 +18,7 @@ private Q_SLOTS:
     void timeText();
     void textsAsThePatternsGaveThem_data();
     void textsAsThePatternsGaveThem();
+    void sharedTextsKeepTheirOwnCells();
     void everyTimeWordAsThePatternGaveIt();
     void initialValues();
     void modeNamesAndMetaTypes();
@@ -112,15 +113,45 @@ void TestRecords::textsAsThePatternsGaveThem()
     QCOMPARE(box.toString(), pattern);
     QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + pattern);
     QCOMPARE(ValueBoxInt({text, 1, unit}).toString(), pattern);
+    // Asked again, the text made for the same strings; changed in place, the new one.
+    QCOMPARE(box.toString(), pattern);
+    QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + pattern);
+    if (!box.text.isEmpty()) {
+        box.text[0] = QLatin1Char('7');
+        QCOMPARE(box.toString(), QStringLiteral("%1 %2").arg(box.text, unit));
+        box.unit.append(QLatin1Char('x'));
+        QCOMPARE(box.toString(), QStringLiteral("%1 %2").arg(box.text, box.unit));
+    }
 
     ValueBox broken{text, std::nan(""), unit};
     QCOMPARE(broken.toString(QLatin1Char('>')), QLatin1Char('>') + QStringLiteral("%1 %2").arg("-", unit));
     QCOMPARE(broken.text, QStringLiteral("-"));
 }
 
+// Many boxes sharing one text, or one unit, asked in turns: each its own cell text, however
+// the texts made lately are kept.
+void TestRecords::sharedTextsKeepTheirOwnCells()
+{
+    const QString text = QStringLiteral("1.00");
+    const QString unit = QStringLiteral("V");
+    QVector<ValueBox> boxes;
+    for (int i = 0; i < 300; ++i) {
+        boxes.append(ValueBox{text, 1.0, QStringLiteral("u%1").arg(i)});
+        boxes.append(ValueBox{QString::number(i), 1.0, unit});
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (ValueBox &box : boxes) {
+            QCOMPARE(box.toString(), box.text + QLatin1Char(' ') + box.unit);
+            QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + box.text + QLatin1Char(' ') + box.unit);
+        }
+    }
+}
+
 void TestRecords::everyTimeWordAsThePatternGaveIt()
 {
-    for (int word = 0; word <= 0xFFFF; ++word) {
+    // Twice: the second time partly from the texts made lately.
+    for (int i = 0; i <= 2 * 0xFFFF + 1; ++i) {
+        const int word = i & 0xFFFF;
         const QString pattern = QStringLiteral("%1:%2")
                                     .arg(word >> 8, 2, 10, QLatin1Char('0'))
                                     .arg(word & 0xFF, 2, 10, QLatin1Char('0'));
