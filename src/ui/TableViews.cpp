@@ -5,6 +5,7 @@
 #include "DataModel.h"
 #include "DisplayPacer.h"
 #include "RowHeader.h"
+#include "TableCellDelegate.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -20,6 +21,9 @@ void TableViews::setUp()
     QTableView *live = m_form->tv1;
     live->setVerticalHeader(new RowHeader(live));
     m_form->tvStored->setVerticalHeader(new RowHeader(m_form->tvStored));
+    // Both tables repaint their visible rows at every refresh of a running test.
+    live->setItemDelegate(new TableCellDelegate(live));
+    m_form->tvStored->setItemDelegate(new TableCellDelegate(m_form->tvStored));
     live->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     live->horizontalHeader()->setSectionsClickable(false);
     live->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -29,7 +29,8 @@ public:
 
     TableViews(Ui::TemplateWindow *form, DisplayPacer *pacer, QObject *parent = nullptr);
 
-    // Row headers, the live header's look and the mode each stored button selects.
+    // Row headers, cell painting, the live header's look and the mode each stored button
+    // selects.
     void setUp();
     // The stored-mode buttons and the mode each selects.
     QList<QPair<QPushButton *, DMMData::DataMode>> storedButtons() const;
@@ -42,8 +43,8 @@ public:
     // The view follows its model at the next refresh: binding lays the table out for all
     // its rows.
     void bindSoon(QTableView *view);
-    // Each new row would repaint the rows, their header and the scroll bars; between
-    // refreshes they wait for the next one.
+    // Each new row would lay the table out and repaint the rows, their header and the
+    // scroll bars; between refreshes they wait for the next one.
     void hold(QTableView *view);
     void scrollToBottomSoon(QTableView *view);
     // The tables' part of a paced refresh: the models the two views are to show.

@@ -448,6 +448,15 @@ void TestWindowLive::tableShowsNewestRow()
     QTRY_COMPARE_WITH_TIMEOUT(view->verticalScrollBar()->value(),
                               view->verticalScrollBar()->maximum(), Patience);
     QCOMPARE(view->rowAt(view->viewport()->height() - 2), Rows - 1);
+
+    // A row after a quiet spell is shown at once, the table laid out for it as before the
+    // rows that waited for a refresh.
+    QTest::qWait(3 * DisplayPacer::PeriodMs);
+    if (stored)
+        w.stored(make.ir(100 + Rows));
+    else
+        w.live(make.ir(100 + Rows));
+    QTRY_COMPARE_WITH_TIMEOUT(view->rowAt(view->viewport()->height() - 2), Rows, Patience);
 }
 
 // Rows arriving between two refreshes wait for the refresh to lay the table out: laid out
