@@ -1,17 +1,14 @@
 #include "AnalysisCsvWriter.h"
 
 #include "JsonLinesWriter.h"
+#include "NumberText.h"
 #include "RecordValues.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <iterator>
 
 namespace {
-
-// The longest field putField() writes: "-2.22507385851e-308".
-constexpr int FieldChars = 24;
 
 // A field put straight into the line, an export writes some twenty per record: a number, a
 // flag or nothing at `at`, returning the end; a text is added to out after what is written
@@ -30,13 +27,8 @@ char *putField(char *at, const QVariant &value, char *line, QByteArray &out)
         out += value.toString().toUtf8(); // only fixed words ("pass", "IR"): nothing to quote
         return line;
     }
-    // As QByteArray::number(v, 'g', 12), which prints -0 as 0, at a fraction of its cost.
-    const double number = type == QMetaType::Double ? *static_cast<const double *>(value.constData())
-                                                     : value.toDouble();
-    // A whole number under 10^12 prints as its digits in that format; most values are.
-    if (number == std::trunc(number) && std::fabs(number) < 1e12)
-        return std::to_chars(at, at + FieldChars, qint64(number)).ptr;
-    return std::to_chars(at, at + FieldChars, number, std::chars_format::general, 12).ptr;
+    return NumberText::g12(at, type == QMetaType::Double ? *static_cast<const double *>(value.constData())
+                                                          : value.toDouble());
 }
 
 // The value of each key in keys, the first pair with that key, in one pass over the pairs.
@@ -102,7 +94,7 @@ QByteArray AnalysisCsvWriter::line(qint64 seq, const RecordView &view)
     Q_ASSERT(valueKeys.size() <= MaxFields && flagKeys.size() <= MaxFields);
     const QVariant *found[MaxFields];
     // The fields are put down here and added to the line at once.
-    char fields[MaxFields * 2 * (FieldChars + 1) + 1];
+    char fields[MaxFields * 2 * (NumberText::MaxChars + 1) + 1];
     char *at = fields;
     valuesByKey(view.values, valueKeys, found);
     for (int i = 0; i < valueKeys.size(); ++i) {

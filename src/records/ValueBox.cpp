@@ -5,56 +5,12 @@
 
 namespace {
 
-// Cell texts made lately on this thread. Records of a steady reading share the strings of
-// their text and unit (the decoder reuses them), so the same two strings, known by their
-// address, give the same cell text without a new string. A slot keeps its strings alive,
-// so an address cannot come back with other characters while it is known.
-struct RecentJoins
-{
-    static constexpr int Slots = 64;
-    struct Slot
-    {
-        QString text;
-        QString unit;
-        QString joined;
-        QChar prefix;
-    };
-    Slot slots[Slots];
-
-    Slot &slotOf(QChar prefix, const QString &text, const QString &unit)
-    {
-        auto bits = quintptr(text.constData()) ^ (quintptr(unit.constData()) >> 4) ^ prefix.unicode();
-        bits ^= bits >> 7;
-        bits ^= bits >> 13;
-        return slots[bits % Slots];
-    }
-};
-
-bool same(const QString &a, const QString &b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
-QString build(QChar prefix, const QString &text, const QString &unit);
 // TimeBox's text, as convertString() gives it.
 QString build(quint16 time);
 
 // "text unit" in one allocation: these texts are built for every cell of every export,
 // and a placeholder pattern would be parsed each time.
 QString joined(QChar prefix, const QString &text, const QString &unit)
-{
-    thread_local RecentJoins recent;
-    RecentJoins::Slot &slot = recent.slotOf(prefix, text, unit);
-    if (!slot.joined.isNull() && slot.prefix == prefix && same(slot.text, text) && same(slot.unit, unit))
-        return slot.joined;
-    slot.text = text;
-    slot.unit = unit;
-    slot.prefix = prefix;
-    slot.joined = build(prefix, text, unit);
-    return slot.joined;
-}
-
-QString build(QChar prefix, const QString &text, const QString &unit)
 {
     const bool prefixed = !prefix.isNull();
     QString out(int(prefixed) + text.size() + 1 + unit.size(), Qt::Uninitialized);

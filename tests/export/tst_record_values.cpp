@@ -4,6 +4,7 @@
 #include "AnalysisCsvWriter.h"
 #include "FrameEncoder.h"
 #include "JsonLinesWriter.h"
+#include "NumberText.h"
 #include "FrameDecoder.h"
 #include "RecordFileWriter.h"
 #include "RecordValues.h"
@@ -12,6 +13,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 
 using VirtualInstrument::FrameEncoder;
 
@@ -229,6 +235,67 @@ private Q_SLOTS:
         const QByteArray fields = ",,,,,,,,,,,%1,,,,,,,%1,";
         QCOMPARE(AnalysisCsvWriter::line(-12, view),
                  "-12,2026-12-17T10:15:02.123-03:30,live,IR" + QByteArray(fields).replace("%1", text) + '\n');
+    }
+
+    // Numbers are put down by hand; each must read as printf's "%.12g" printed it (minus
+    // zero as "0"), over the values a reading can become and far beyond.
+    void numbersAsPrintfPrintedThem_data()
+    {
+        QTest::addColumn<double>("value");
+        const double edges[] = {0.0, -0.0, 1.0, -1.0, 500.0, -7.0, 0.5, 2.5, 1.45, 2.3, 0.1 + 0.2,
+                                2e-08, 2.1e-08, 14.1e-06, 385e-9, 25e9, 2.72e9, 1.37e9, 99.9e6,
+                                999999999999.0, 999999999999.5, 1e12, 1e12 + 1, -1e12, 123456789012.0,
+                                1234567890123.0, 4503599627370496.0, 9007199254740993.0, 1e15, 1e16,
+                                1e17, 1e21, 1e300, 1.7976931348623157e308, -1.7976931348623157e308,
+                                1e-4, 1e-5, 0.00012345678901234, 2.2250738585072014e-308, 5e-324,
+                                -5e-324, 1e-300, 0.999999999999, 0.9999999999995,
+                                9.99999999999949e11, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+        for (const double v : edges)
+            QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+    }
+
+    void numbersAsPrintfPrintedThem()
+    {
+        QFETCH(double, value);
+        const auto qt = [](double v) {
+            char text[64];
+            return v == 0 ? QByteArray("0") : QByteArray(text, std::snprintf(text, sizeof text, "%.12g", v));
+        };
+        char text[NumberText::MaxChars];
+        QCOMPARE(QByteArray(text, int(NumberText::g12(text, value) - text)), qt(value));
+        // Neighbours, and a spread of magnitudes around the value.
+        for (const double v : {std::nextafter(value, 0.0), std::nextafter(value, 1e308), value * 1.000001, value / 3})
+            QCOMPARE(QByteArray(text, int(NumberText::g12(text, v) - text)), qt(v));
+    }
+
+    // Random doubles of every magnitude, and whole and cut readings of the instrument.
+    void numbersAsPrintfPrintedThemAtRandom()
+    {
+        QRandomGenerator random(17);
+        const auto qt = [](double v) {
+            char text[64];
+            return v == 0 ? QByteArray("0") : QByteArray(text, std::snprintf(text, sizeof text, "%.12g", v));
+        };
+        char text[NumberText::MaxChars];
+        for (int i = 0; i < 200000; ++i) {
+            double v = 0;
+            switch (i % 4) {
+            case 0: {
+                quint64 bits = random.generate64();
+                std::memcpy(&v, &bits, sizeof v);
+                if (!std::isfinite(v))
+                    continue;
+                break;
+            }
+            case 1: v = double(qint64(random.generate64() >> random.bounded(64))) * (i % 8 == 1 ? -1 : 1); break;
+            case 2: v = std::trunc(random.bounded(100000.0)) / 100.0 * std::pow(10.0, random.bounded(-12, 13)); break;
+            default: v = random.bounded(1.0) * std::pow(10.0, random.bounded(-30, 30)); break;
+            }
+            const QByteArray got(text, int(NumberText::g12(text, v) - text));
+            if (got != qt(v))
+                QFAIL(qPrintable(QStringLiteral("%1: %2, printf printed %3").arg(QString::number(v, 'g', 17), QString::fromLatin1(got), QString::fromLatin1(qt(v)))));
+        }
     }
 
     // The time column: offsets either side of UTC and not whole hours, no time at all, a

@@ -18,7 +18,6 @@ private Q_SLOTS:
     void timeText();
     void textsAsThePatternsGaveThem_data();
     void textsAsThePatternsGaveThem();
-    void sharedTextsKeepTheirOwnCells();
     void everyTimeWordAsThePatternGaveIt();
     void initialValues();
     void modeNamesAndMetaTypes();
@@ -113,7 +112,7 @@ void TestRecords::textsAsThePatternsGaveThem()
     QCOMPARE(box.toString(), pattern);
     QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + pattern);
     QCOMPARE(ValueBoxInt({text, 1, unit}).toString(), pattern);
-    // Asked again, the text made for the same strings; changed in place, the new one.
+    // Asked again, and again after a change in place.
     QCOMPARE(box.toString(), pattern);
     QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + pattern);
     if (!box.text.isEmpty()) {
@@ -126,25 +125,6 @@ void TestRecords::textsAsThePatternsGaveThem()
     ValueBox broken{text, std::nan(""), unit};
     QCOMPARE(broken.toString(QLatin1Char('>')), QLatin1Char('>') + QStringLiteral("%1 %2").arg("-", unit));
     QCOMPARE(broken.text, QStringLiteral("-"));
-}
-
-// Many boxes sharing one text, or one unit, asked in turns: each its own cell text, however
-// the texts made lately are kept.
-void TestRecords::sharedTextsKeepTheirOwnCells()
-{
-    const QString text = QStringLiteral("1.00");
-    const QString unit = QStringLiteral("V");
-    QVector<ValueBox> boxes;
-    for (int i = 0; i < 300; ++i) {
-        boxes.append(ValueBox{text, 1.0, QStringLiteral("u%1").arg(i)});
-        boxes.append(ValueBox{QString::number(i), 1.0, unit});
-    }
-    for (int pass = 0; pass < 3; ++pass) {
-        for (ValueBox &box : boxes) {
-            QCOMPARE(box.toString(), box.text + QLatin1Char(' ') + box.unit);
-            QCOMPARE(box.toString(QLatin1Char('>')), QLatin1Char('>') + box.text + QLatin1Char(' ') + box.unit);
-        }
-    }
 }
 
 void TestRecords::everyTimeWordAsThePatternGaveIt()
