@@ -5,10 +5,13 @@
 // - redrawing: the points to draw for the visible range on a 1,000-pixel axis, handed to a
 //   QCustomPlot graph and drawn (offscreen), for the whole range and two zoom levels;
 //   the value range of the visible keys from the summary (what fitting reads);
+// - the window's chart widget (ChartPlot, an opaque paint buffer) against the library's
+//   own widget, the same points redrawn by each in turn;
 // - for comparison, the chart library drawing all points itself.
 //
 //   bench_chart_summary [points]      (default 10000000)
 
+#include "ChartPlot.h"
 #include "PointSeries.h"
 
 #include <QApplication>
@@ -173,6 +176,37 @@ int main(int argc, char **argv)
                     "drawn; value range of the visible keys %.1f us\n",
                     inRange, pixels, median(total), *std::max_element(total.begin(), total.end()),
                     median(decimate), median(handOver), median(draw), drawn, median(fit));
+        std::fflush(stdout);
+    }
+
+    // The window's chart widget against the library's own: the same points, redrawn by
+    // each in turn, so that the machine's load weighs on both alike.
+    {
+        ChartPlot window;
+        window.addGraph();
+        window.resize(plot.size());
+        window.show();
+        QCoreApplication::processEvents();
+        window.yAxis->setRange(plot.yAxis->range());
+        QCustomPlot *const plots[] = {&plot, &window};
+        std::vector<double> draw[2];
+        const double width = whole_span * 0.1;
+        int drawn = 0;
+        for (int round = 0; round < 40; ++round) {
+            const double lower = lowestKey + (whole_span - width) * random.generateDouble();
+            series.plotPoints(lower, lower + width, pixels, points);
+            drawn = points.size();
+            for (int which = 0; which < 2; ++which) {
+                plots[which]->graph(0)->data()->set(points, true);
+                plots[which]->xAxis->setRange(lower, lower + width);
+                t.start();
+                plots[which]->replot(QCustomPlot::rpImmediateRefresh);
+                draw[which].push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+        std::printf("window widget redraw, %d points drawn on %dx%d px, in turn with the "
+                    "library's widget: median %.2f ms, the library's %.2f ms\n",
+                    drawn, window.width(), window.height(), median(draw[1]), median(draw[0]));
         std::fflush(stdout);
     }
 
