@@ -173,6 +173,9 @@ void ReadingPanel::apply(const Texts &t)
 
 bool ReadingPanel::show(DMMData &record)
 {
+    // What is shown now outranks a reading still waiting for the refresh: a session opened
+    // after the link closed must not give way to the instrument's last word.
+    m_offered.reset();
     Texts t;
     if (!texts(record, &t))
         return false;
@@ -191,6 +194,7 @@ bool ReadingPanel::offer(const QSharedPointer<DMMData> &record)
 
 void ReadingPanel::showOffered()
 {
-    if (m_offered)
-        show(*m_offered);
+    const QSharedPointer<DMMData> record = m_offered;
+    if (record)
+        show(*record);
 }

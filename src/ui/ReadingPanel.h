@@ -31,7 +31,8 @@ public:
 
     // Writes only what changed: a style sheet set again re-polishes its widget.
     void apply(const Texts &texts);
-    // texts() and apply() in one step; false when the panel was left as it is.
+    // texts() and apply() in one step; false when the panel was left as it is. A record
+    // offered and not yet shown is dropped.
     bool show(DMMData &record);
     // Kept for the next showOffered() if the panel can show it: a record it cannot show
     // must not push out one it can. False when it was not kept.

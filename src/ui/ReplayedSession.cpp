@@ -20,12 +20,15 @@ ReplayedSession::Outcome ReplayedSession::fill(SessionStore *store, qint64 sessi
                                                ModelSet *models, ReadingPanel *panel)
 {
     Outcome outcome;
+    // Only the last live reading ends up on the panel: showing each of a long session's
+    // would format millions of texts for nothing.
+    QSharedPointer<DMMData> lastLive;
     SessionReplayer replayer;
     QObject::connect(&replayer, &SessionReplayer::liveRow, [&](QSharedPointer<DMMData> d, quint64 key) {
         if (!d || !isKnownMode(d->mode))
             return;
         const auto mode = static_cast<DMMData::DataMode>(d->mode);
-        panel->show(*d);
+        lastLive = d;
         models->live(mode)->addData(d, key);
         outcome.lastLive = mode;
         outcome.anyLive = true;
@@ -40,5 +43,7 @@ ReplayedSession::Outcome ReplayedSession::fill(SessionStore *store, qint64 sessi
         outcome.anyStored = true;
     });
     replayer.replayRows(store, sessionId);
+    if (lastLive)
+        panel->show(*lastLive);
     return outcome;
 }

@@ -412,11 +412,21 @@ void TestWindowStore::sessionsDialog()
         QCOMPARE(left.first().note, QStringLiteral("motor 3, winding to frame"));
     }
 
-    hands.steps << [](QWidget *w) {
-        w->findChild<QPushButton *>(QStringLiteral("btnOpenSession"))->click();
+    // Readings still waiting for the panel's refresh when the session opens must not push
+    // the session's last reading off the panel.
+    RecordFactory make;
+    hands.steps << [&](QWidget *dialog) {
+        emit w.dmm()->updateLiveData(make.ir(777));
+        emit w.dmm()->updateLiveData(make.ir(778));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOpenSession"))->click();
     };
     w.action("actionSessions")->trigger();
     QCOMPARE(w.liveRows(), 2);
+    auto *reading = w.find<QLabel>("lcdMain");
+    const QString sessionReading = reading->text();
+    QVERIFY2(!sessionReading.startsWith(QStringLiteral("77")), qPrintable(sessionReading));
+    QTest::qWait(200);
+    QCOMPARE(reading->text(), sessionReading);
     auto *status = w.find<QLabel>("status_session");
     QVERIFY2(status->text().startsWith(QStringLiteral("Session 1 ")), qPrintable(status->text()));
 
