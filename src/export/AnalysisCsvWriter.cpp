@@ -38,15 +38,22 @@ void valuesByKey(const QVector<QPair<QString, QVariant>> &pairs, const QStringLi
                  const QVariant *(&found)[N])
 {
     std::fill(std::begin(found), std::end(found), nullptr);
+    const int count = keys.size();
+    int next = 0; // the pairs mostly come in the keys' order: look on from the last one found
     for (const auto &pair : pairs) {
         const QChar *name = pair.first.constData();
-        int at = 0;
-        while (at < keys.size() && keys.at(at).constData() != name)
-            ++at;
-        if (at == keys.size())
+        int at = next;
+        int looked = 0;
+        while (looked < count && keys.at(at).constData() != name) {
+            at = at + 1 == count ? 0 : at + 1;
+            ++looked;
+        }
+        if (looked == count)
             at = keys.indexOf(pair.first);
         if (at >= 0 && at < N && !found[at])
             found[at] = &pair.second;
+        if (at >= 0)
+            next = at + 1 == count ? 0 : at + 1;
     }
 }
 

@@ -55,13 +55,15 @@ bool LocalZone::zoneUnchanged()
     const char *tz = std::getenv("TZ");
     if (!tz || !*tz)
         return false;
-    if (m_tz != tz) {
+    // setenv() gives a changed value a string of its own: the same address is the same zone.
+    if (tz != m_tzAt && m_tz != tz) {
         m_tz = tz;
         m_zone = QTimeZone::systemTimeZone();
         m_usable = m_zone.isValid();
         m_spanFrom = m_safeFrom = 1;
         m_spanTo = m_safeTo = 0;
     }
+    m_tzAt = tz;
     return m_usable;
 }
 

@@ -38,6 +38,7 @@ private:
     void learnSpan(qint64 utcMs, int offset);
 
     QByteArray m_tz;          // the TZ the span was learnt under
+    const char *m_tzAt = nullptr; // where the environment held it when last asked
     QTimeZone m_zone;         // Qt's reading of that zone, for its transitions
     bool m_usable = false;    // the zone agreed with the C library so far
     qint64 m_spanFrom = 1;    // [from, to): UTC ms between two transitions
