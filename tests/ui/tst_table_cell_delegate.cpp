@@ -29,6 +29,7 @@ private slots:
     void modeTables();
     void cellLooks_data();
     void cellLooks();
+    void repeatedTextsKeepTheirLooks();
     void shortRoadOnlyForCommonStyles();
 };
 
@@ -86,12 +87,12 @@ QString difference(const QImage &stock, const QImage &ours, const QString &name)
     return QString();
 }
 
-void compareWithStock(Table &table, const QString &name)
+void compareWithStock(Table &table, const QString &name, TableCellDelegate *kept = nullptr)
 {
     QStyledItemDelegate stock;
-    TableCellDelegate ours;
+    TableCellDelegate fresh;
     const QImage stockImage = table.paintedWith(&stock);
-    const QImage ourImage = table.paintedWith(&ours);
+    const QImage ourImage = table.paintedWith(kept ? kept : &fresh);
     QVERIFY(!stockImage.isNull());
     const QString diff = difference(stockImage, ourImage, name);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -262,6 +263,32 @@ void TestTableCellDelegate::cellLooks()
         QTRY_VERIFY(table.view.hasFocus());
     }
     compareWithStock(table, QTest::currentDataTag());
+}
+
+// A text that repeats the cell above it is drawn from that cell's layout only when it
+// would be laid out the same: same font, alignment and size.
+void TestTableCellDelegate::repeatedTextsKeepTheirLooks()
+{
+    QStandardItemModel model(5, 2);
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 2; ++column)
+            model.setItem(row, column, new QStandardItem(QStringLiteral("500 V")));
+    }
+    QFont bold;
+    bold.setBold(true);
+    model.item(1, 0)->setFont(bold);
+    model.item(2, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    model.item(3, 1)->setText(QStringLiteral("498 V"));
+
+    Table table(&model, QStringLiteral("Fusion"), {300, 260});
+    table.view.setRowHeight(4, 50);
+    TableCellDelegate ours;
+    compareWithStock(table, QStringLiteral("repeated"), &ours);
+
+    // Texts changed between two paints by the same delegate.
+    model.item(0, 0)->setText(QStringLiteral("1000 V"));
+    model.item(4, 1)->setText(QStringLiteral("250 V"));
+    compareWithStock(table, QStringLiteral("repeated-changed"), &ours);
 }
 
 void TestTableCellDelegate::shortRoadOnlyForCommonStyles()
