@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 shoot() { # file language scenario seconds-after-start (0: not started)
   local dir="$work/$1"
   mkdir -p "$dir"
+  cp "$build/bin/zh_CN.qm" "$dir/" 2>/dev/null || true
   cp -r "$build/bin/translations" "$dir/" 2>/dev/null || true
   printf '[General]\nLanguage=%s\ngeometry=@Rect(0 0 1180 740)\n' "$2" > "$dir/options.ini"
   (cd "$dir" && xvfb-run -a -s "-screen 0 1280x800x24" bash -c "
