@@ -32,15 +32,8 @@ QVector<QSharedPointer<DMMData>> StoreKeyReader::fetch(const QVector<quint64> &k
         const bool read = StoreRecordSource::readsSpan(*high - *low + 1, seqs.size())
             ? m_reader.frames(session, *low, *high, -1, &frames, &error)
             : m_reader.framesAt(session, seqs, &frames, &error);
-        if (read) {
-            for (int i = begin; i < end; ++i) {
-                const qint64 seq = seqs.at(i - begin);
-                const auto it = std::lower_bound(frames.cbegin(), frames.cend(), seq,
-                                                 [](const StoredFrame &f, qint64 s) { return f.seq < s; });
-                if (it != frames.cend() && it->seq == seq)
-                    out[i] = m_decoder.decode(*it);
-            }
-        }
+        if (read)
+            StoreRecordSource::decodeInto(frames, seqs, begin, m_decoder, out);
         begin = end;
     }
     return out;

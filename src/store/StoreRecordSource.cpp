@@ -77,11 +77,17 @@ void StoreRecordSource::fetchSession(const QVector<quint64> &keys, int begin, in
     const QVector<StoredFrame> frames = readsSpan(span, seqs.size())
         ? m_store->writtenFrames(session, *low, *high)
         : m_store->writtenFrames(session, seqs);
-    for (int i = begin; i < end; ++i) {
-        const qint64 seq = seqs.at(i - begin);
+    decodeInto(frames, seqs, begin, m_decoder, out);
+}
+
+void StoreRecordSource::decodeInto(const QVector<StoredFrame> &frames, const QVector<qint64> &seqs, int begin,
+                                   SessionReplayer &decoder, QVector<QSharedPointer<DMMData>> &out)
+{
+    for (int i = 0; i < seqs.size(); ++i) {
+        const qint64 seq = seqs.at(i);
         const auto it = std::lower_bound(frames.cbegin(), frames.cend(), seq,
                                          [](const StoredFrame &f, qint64 s) { return f.seq < s; });
         if (it != frames.cend() && it->seq == seq)
-            out[i] = m_decoder.decode(*it);
+            out[begin + i] = decoder.decode(*it);
     }
 }

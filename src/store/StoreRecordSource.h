@@ -26,6 +26,10 @@ public:
     // Whether count frames spread over span seq numbers are read as one span rather than
     // one by one.
     static bool readsSpan(qint64 span, int count) { return span <= 2 * qint64(count) + PageSlack; }
+    // The records of seqs[0..] decoded into out[begin..] from frames sorted by seq; a seq
+    // without its frame leaves its record null.
+    static void decodeInto(const QVector<StoredFrame> &frames, const QVector<qint64> &seqs, int begin,
+                           SessionReplayer &decoder, QVector<QSharedPointer<DMMData>> &out);
 
 private:
     static constexpr int SeqBits = 40;

@@ -1,6 +1,7 @@
 // A table of readings is written a chunk of records at a time: the file must be the one the
 // table's own cells give, cell by cell, whatever the rows hold.
 
+#include "CellByCell.h"
 #include "CsvTableWriter.h"
 #include "DataModelIR.h"
 #include "DataModelStoredIR.h"
@@ -56,26 +57,6 @@ public:
 
 private:
     quint64 m_lostEvery;
-};
-
-// The same table seen cell by cell through data(), as any other model is written.
-class CellByCell : public QAbstractTableModel
-{
-public:
-    explicit CellByCell(const QAbstractTableModel &table) : m_table(table) {}
-    int rowCount(const QModelIndex & = QModelIndex()) const override { return m_table.rowCount(); }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return m_table.columnCount(); }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        return m_table.headerData(section, orientation, role);
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        return m_table.data(m_table.index(index.row(), index.column()), role);
-    }
-
-private:
-    const QAbstractTableModel &m_table;
 };
 
 QByteArray readAll(const QString &fileName)

@@ -1,4 +1,5 @@
 #include "AnalysisCsvWriter.h"
+#include "CellByCell.h"
 #include "CsvTableWriter.h"
 #include "DataModelIR.h"
 #include "DataModelStoredPI.h"
@@ -36,26 +37,6 @@ QByteArray line(RecordValues &values, const QSharedPointer<DMMData> &record, boo
 {
     return JsonLinesWriter::line(1, values.view(record, stored));
 }
-
-// The same table seen cell by cell through data(), as any other model is written.
-class CellByCell : public QAbstractTableModel
-{
-public:
-    explicit CellByCell(const QAbstractTableModel &table) : m_table(table) {}
-    int rowCount(const QModelIndex & = QModelIndex()) const override { return m_table.rowCount(); }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return m_table.columnCount(); }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        return m_table.headerData(section, orientation, role);
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        return m_table.data(m_table.index(index.row(), index.column()), role);
-    }
-
-private:
-    const QAbstractTableModel &m_table;
-};
 
 QByteArray readAll(const QString &fileName)
 {
