@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -245,6 +248,41 @@ private Q_SLOTS:
         QVERIFY(text.startsWith("# Session "));
         QVERIFY(text.left(text.indexOf('\n')).endsWith(": 20000 frames as received."));
         QCOMPARE(text.count("\nraw "), frames);
+    }
+
+    // Frames the store says a session has but cannot give back: replay and capture-scenario
+    // fail and say so rather than print or write what they got.
+    void unreadableFramesFail_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("replay") << QStringList{QStringLiteral("replay"), QStringLiteral("last")};
+        QTest::newRow("capture-scenario") << QStringList{QStringLiteral("capture-scenario"), QStringLiteral("last"),
+                                                         QStringLiteral("--output"), path(QStringLiteral("lost.scn"))};
+    }
+    void unreadableFramesFail()
+    {
+        QFETCH(QStringList, command);
+        const QString db = path(QStringLiteral("lost-frames.sqlite"));
+        QFile::remove(db);
+        const QString file = writeScenario(QStringLiteral("five.scn"),
+            QStringLiteral("repeat 5\nlive RES res=0.52 testing=1\nend\n"));
+        const QStringList withLostDb{QStringLiteral("--database"), db};
+        QCOMPARE(cli(QStringList{QStringLiteral("--scenario"), file} + withLostDb
+                     + QStringList{QStringLiteral("record"), QStringLiteral("--samples"), QStringLiteral("5")}).code, 0);
+        {
+            QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lost"));
+            sql.setDatabaseName(db);
+            QVERIFY(sql.open());
+            QSqlQuery cut(sql);
+            QVERIFY2(cut.exec(QStringLiteral("DELETE FROM frame WHERE seq > 2")), qPrintable(cut.lastError().text()));
+            QCOMPARE(cut.numRowsAffected(), 3);
+            sql.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lost"));
+        const Run run = cli(withLostDb + command);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("could not be read back in full"), run.err.constData());
+        QVERIFY(!QFile::exists(path(QStringLiteral("lost.scn"))));
     }
 
     void spreadsheetExport()
