@@ -109,7 +109,7 @@ private:
 // Everything of a date-time the program looks at.
 QString describe(const QDateTime &t)
 {
-    return QStringLiteral("%1 %2 spec %3 utc %4 offset %5 dst %6")
+    return QStringLiteral("%1 %2 timeSpec %3 utc %4 offset %5 dst %6")
         .arg(t.date().toString(Qt::ISODate), t.time().toString(QStringLiteral("HH:mm:ss.zzz")))
         .arg(int(t.timeSpec()))
         .arg(t.toMSecsSinceEpoch())
