@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // The whole milliseconds whose count / 1000 is key, bit for bit.
@@ -21,6 +24,28 @@ bool wholeMilliseconds(double key, qint64 &ms)
 // Twice the palette: a probe finds a free place within a step or two.
 constexpr int LookupBits = 13;
 static_assert((1 << LookupBits) >= 2 * PointBlocks::PaletteSize, "the lookup table must stay half empty");
+
+// A block's arrays are filled a point at a time, and on a virtual machine a fault for each
+// of their pages costs more than the points written to it: they are mapped this many slots
+// at a time, in one call, as the points reach them.
+constexpr qint64 MapSlots = 8192;
+
+// Maps the whole pages of elements [from, to) of array in one call.
+template<typename T>
+void mapAhead(T *array, qint64 from, qint64 to)
+{
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (uintptr_t(array + from) + page - 1) & ~(page - 1);
+    const uintptr_t end = uintptr_t(array + to) & ~(page - 1);
+    // Only a hint: a kernel without it faults the pages in as before.
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
+qint64 mapEnd(qint64 slot)
+{
+    return std::min(PointBlocks::BlockSize, (slot / MapSlots + 1) * MapSlots);
+}
 
 quint64 bitsOf(double value)
 {
@@ -43,6 +68,8 @@ void PointBlocks::append(double key, double value)
         m_lookup.assign(size_t(1) << LookupBits, 0);
     }
     Block &block = *m_blocks[size_t(m_size >> BlockBits)];
+    if (slot % MapSlots == 0)
+        mapArrays(block, slot);
     if (!block.keys) {
         qint64 ms = 0;
         bool compact = wholeMilliseconds(key, ms);
@@ -92,9 +119,23 @@ bool PointBlocks::pick(Block &block, qint64 slot, double value)
     return true;
 }
 
+void PointBlocks::mapArrays(Block &block, qint64 slot)
+{
+    const qint64 end = mapEnd(slot);
+    if (block.keys)
+        mapAhead(block.keys.get(), slot, end);
+    else
+        mapAhead(block.ms, slot, end);
+    if (block.values)
+        mapAhead(block.values.get(), slot, end);
+    else
+        mapAhead(block.pick, slot, end);
+}
+
 void PointBlocks::widenKeys(Block &block, qint64 count)
 {
     block.keys.reset(new double[size_t(BlockSize)]);
+    mapAhead(block.keys.get(), 0, mapEnd(count));
     for (qint64 i = 0; i < count; ++i)
         block.keys[i] = double(block.baseMs + block.ms[i]) / 1000.0;
 }
@@ -102,6 +143,7 @@ void PointBlocks::widenKeys(Block &block, qint64 count)
 void PointBlocks::widenValues(Block &block, qint64 count)
 {
     block.values.reset(new double[size_t(BlockSize)]);
+    mapAhead(block.values.get(), 0, mapEnd(count));
     for (qint64 i = 0; i < count; ++i)
         block.values[i] = block.palette[block.pick[i]];
     std::vector<double>().swap(block.palette);

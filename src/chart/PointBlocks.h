@@ -73,6 +73,8 @@ private:
         std::unique_ptr<double[]> values;
     };
 
+    // Maps the pages the next points from slot on will be written to.
+    static void mapArrays(Block &block, qint64 slot);
     // The keys (values) so far of block as they came, from now on kept that way.
     static void widenKeys(Block &block, qint64 count);
     void widenValues(Block &block, qint64 count);
