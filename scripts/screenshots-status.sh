@@ -5,6 +5,7 @@
 #   scripts/screenshots-status.sh [build-dir] [out-dir]   (defaults: build, docs/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/install-deps.sh run xdotool imagemagick
 build=$(realpath "${1:-build}")
 out=$(realpath "${2:-docs/screenshots}")
 work=$(mktemp -d)
@@ -31,7 +32,7 @@ shoot() { # language name
   cp "$build/bin/zh_CN.qm" "$dir/" 2>/dev/null || true
   cp -r "$build/bin/translations" "$dir/" 2>/dev/null || true
   printf '[General]\nLanguage=%s\ngeometry=@Rect(0 0 1180 740)\n' "$1" > "$dir/options.ini"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x800x24" bash -c "
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x800x24" bash -ec "
     '$build/bin/orvanta-virtual' --scenario '$work/pulled.scn' &
     app=\$!
     sleep 3

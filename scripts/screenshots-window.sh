@@ -6,6 +6,7 @@
 #   scripts/screenshots-window.sh [build-dir] [out-dir]   (defaults: build, docs/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/install-deps.sh run xdotool imagemagick
 build=$(realpath "${1:-build}")
 out=$(realpath "${2:-docs/screenshots}")
 scenarios=$(realpath tools/virtual-instrument/scenarios)
@@ -18,7 +19,7 @@ shoot() { # file language scenario seconds-after-start (0: not started)
   cp "$build/bin/zh_CN.qm" "$dir/" 2>/dev/null || true
   cp -r "$build/bin/translations" "$dir/" 2>/dev/null || true
   printf '[General]\nLanguage=%s\ngeometry=@Rect(0 0 1180 740)\n' "$2" > "$dir/options.ini"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x800x24" bash -c "
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1280x800x24" bash -ec "
     '$build/bin/orvanta-virtual' --scenario '$scenarios/$3' &
     app=\$!
     sleep 3
