@@ -1,5 +1,6 @@
 #include "TimeChart.h"
 
+#include "ChartGraph.h"
 #include "ChartSeries.h"
 #include "DataModel.h"
 #include "PointSeries.h"
@@ -8,6 +9,18 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// As the library's addGraph, with the dots for lone readings.
+QCPGraph *addLineGraph(QCustomPlot *plot, QCPAxis *valueAxis)
+{
+    auto *graph = new ChartGraph(plot->xAxis, valueAxis);
+    graph->setName(QLatin1String("Graph ") + QString::number(plot->graphCount()));
+    return graph;
+}
+
+} // namespace
 
 TimeChart::TimeChart(QCustomPlot *plot, QObject *parent) : QObject(parent), m_plot(plot) {}
 
@@ -64,7 +77,7 @@ void TimeChart::setUp()
     // at every redraw, and the tracer on the overlay is redrawn with everything anyway.
     plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
-    plot->addGraph(plot->xAxis, plot->yAxis);
+    addLineGraph(plot, plot->yAxis);
     // Laid out, about to be drawn: the range and the width are final for this frame,
     // whether a new reading, a drag or a zoom caused it.
     connect(plot, &QCustomPlot::afterLayout, this, &TimeChart::drawSeries);
@@ -91,7 +104,7 @@ void TimeChart::setUp()
     m_overGraph->removeFromLegend();
 
     // PI and DAR: the resistance on an axis of its own at the right.
-    m_resistanceGraph = plot->addGraph(plot->xAxis, plot->yAxis2);
+    m_resistanceGraph = addLineGraph(plot, plot->yAxis2);
     m_resistanceGraph->setPen(QPen(QColor(0x1e, 0x84, 0x49)));
     m_resistanceGraph->setSelectable(QCP::stNone);
     m_resistanceGraph->setName(tr("Resistance"));
