@@ -15,6 +15,16 @@
 
 namespace {
 
+// An export that ended without its file; only a failure has a reason to give.
+ExportStatus notWritten(ExportStatus::Outcome outcome, const QString &why, QString *error)
+{
+    ExportStatus status;
+    status.outcome = outcome;
+    if (outcome == ExportStatus::Failed && error)
+        *error = why;
+    return status;
+}
+
 // What one worker keeps from chunk to chunk: its connection (none when the store's file
 // cannot be opened again, then the records are read on the exporting thread), its decoder
 // and its cell tables.
@@ -103,14 +113,10 @@ ExportStatus writeText(SessionStore &store, qint64 sessionId, bool rowsOnly,
                        RecordFileWriter::Format format, ExportProgress &progress, QString *error,
                        const ExportPipeline &pipeline)
 {
-    ExportStatus status;
     // The reader first: it writes what the store holds pending and counts the rows.
     SessionRecordReader reader(store, sessionId, rowsOnly, pipeline.chunkRows());
-    if (reader.failed()) {
-        if (error)
-            *error = store.errorString();
-        return status;
-    }
+    if (reader.failed())
+        return notWritten(ExportStatus::Failed, store.errorString(), error);
     const qint64 lastSeq = reader.lastSeq();
     Session session;
     session.id = sessionId;
@@ -126,14 +132,8 @@ ExportStatus writeText(SessionStore &store, qint64 sessionId, bool rowsOnly,
             && worker->reader->frames(sessionId, 0, 0, 1, &none, &why);
         session.workers.push_back(std::move(worker));
     }
-    const auto fail = [&](ExportStatus::Outcome outcome, const QString &why) {
-        status.outcome = outcome;
-        if (outcome == ExportStatus::Failed && error)
-            *error = why;
-        return status;
-    };
     if (!writer.open(fileName, format))
-        return fail(ExportStatus::Failed, writer.errorString());
+        return notWritten(ExportStatus::Failed, writer.errorString(), error);
     progress.start(reader.total());
     qint64 nextSeq = 1;
     const auto next = [&](std::unique_ptr<ExportChunk> *chunk) {
@@ -160,17 +160,18 @@ ExportStatus writeText(SessionStore &store, qint64 sessionId, bool rowsOnly,
     qint64 done = 0;
     const ExportStatus::Outcome outcome = pipeline.run(next, write, progress, &done);
     if (outcome == ExportStatus::Cancelled)
-        return fail(ExportStatus::Cancelled, QString());
+        return notWritten(ExportStatus::Cancelled, QString(), error);
     if (outcome != ExportStatus::Written) {
         QString why = writer.errorString();
         if (why.isEmpty())
             why = session.error.isEmpty() ? store.errorString() : session.error;
-        return fail(ExportStatus::Failed, why);
+        return notWritten(ExportStatus::Failed, why, error);
     }
     if (!progress.finish())
-        return fail(ExportStatus::Cancelled, QString());
+        return notWritten(ExportStatus::Cancelled, QString(), error);
     if (!writer.commit())
-        return fail(ExportStatus::Failed, writer.errorString());
+        return notWritten(ExportStatus::Failed, writer.errorString(), error);
+    ExportStatus status;
     status.outcome = ExportStatus::Written;
     status.rows = done;
     status.sheets = writer.sheetCount();
@@ -187,21 +188,11 @@ ExportStatus SessionExport::write(SessionStore &store, qint64 sessionId, bool ro
     if (format != RecordFileWriter::Xlsx)
         return writeText(store, sessionId, rowsOnly, writer, fileName, format, progress, error, pipeline);
     // A workbook is written a cell at a time by its library: read ahead on one thread.
-    ExportStatus status;
     SessionRecordReader reader(store, sessionId, rowsOnly);
-    if (reader.failed()) {
-        if (error)
-            *error = store.errorString();
-        return status;
-    }
-    const auto fail = [&](ExportStatus::Outcome outcome, const QString &why) {
-        status.outcome = outcome;
-        if (outcome == ExportStatus::Failed && error)
-            *error = why;
-        return status;
-    };
+    if (reader.failed())
+        return notWritten(ExportStatus::Failed, store.errorString(), error);
     if (!writer.open(fileName, format))
-        return fail(ExportStatus::Failed, writer.errorString());
+        return notWritten(ExportStatus::Failed, writer.errorString(), error);
     progress.start(reader.total());
     RecordValues values;
     const bool withCells = format == RecordFileWriter::JsonLines;
@@ -229,20 +220,21 @@ ExportStatus SessionExport::write(SessionStore &store, qint64 sessionId, bool ro
         for (const SessionRecordReader::Record &record : records) {
             if (!progress.step(done)) {
                 stopReading();
-                return fail(ExportStatus::Cancelled, QString());
+                return notWritten(ExportStatus::Cancelled, QString(), error);
             }
             if (!writer.write(++done, values.view(record.data, record.stored, withCells))) {
                 stopReading();
-                return fail(ExportStatus::Failed, writer.errorString());
+                return notWritten(ExportStatus::Failed, writer.errorString(), error);
             }
         }
     }
     if (reader.failed())
-        return fail(ExportStatus::Failed, store.errorString());
+        return notWritten(ExportStatus::Failed, store.errorString(), error);
     if (!progress.finish())
-        return fail(ExportStatus::Cancelled, QString());
+        return notWritten(ExportStatus::Cancelled, QString(), error);
     if (!writer.commit())
-        return fail(ExportStatus::Failed, writer.errorString());
+        return notWritten(ExportStatus::Failed, writer.errorString(), error);
+    ExportStatus status;
     status.outcome = ExportStatus::Written;
     status.rows = done;
     status.sheets = writer.sheetCount();
