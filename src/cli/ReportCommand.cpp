@@ -5,7 +5,7 @@
 #include "ReportJson.h"
 #include "ReportPdf.h"
 #include "ReportTrend.h"
-#include "SessionReplayer.h"
+#include "SessionRecordReader.h"
 #include "SessionStore.h"
 #include "TestSegmenter.h"
 
@@ -125,12 +125,21 @@ int ReportCommand::run(CliContext &context, const QStringList &arguments)
 
     // Every live frame counts, not only those that became table rows: a test is what
     // the instrument measured, whatever the window's sampling kept.
-    QVector<QSharedPointer<DMMData>> records;
-    SessionReplayer replayer;
-    QObject::connect(&replayer, &SessionReplayer::updateLiveData,
-                     [&](const QSharedPointer<DMMData> &d) { records.append(d); });
-    replayer.replay(store.frames(id), false);
-    QVector<InsulationTest> tests = TestSegmenter::split(records);
+    // A chunk at a time, cut as it is read: only the tests' curves are held.
+    TestSegmenter segmenter;
+    SessionRecordReader reader(store, id, false);
+    QVector<SessionRecordReader::Record> records;
+    while (reader.next(records)) {
+        for (const SessionRecordReader::Record &r : qAsConst(records)) {
+            if (!r.stored)
+                segmenter.add(r.data.data());
+        }
+    }
+    if (reader.failed()) {
+        context.failRead(store, id);
+        return Failed;
+    }
+    QVector<InsulationTest> tests = segmenter.finish();
     if (tests.isEmpty()) {
         context.fail(tr("Session %1 holds no IR, Time, PI or DAR test.").arg(id));
         return Failed;

@@ -79,35 +79,47 @@ void addRecord(InsulationTest &test, const DMMData &record, int t)
 
 } // namespace
 
+void TestSegmenter::close()
+{
+    if (m_open)
+        m_tests.append(m_current);
+    m_open = false;
+}
+
+void TestSegmenter::add(const DMMData *record)
+{
+    if (!record || !record->testing || !isTestMode(record->mode)) {
+        close();
+        return;
+    }
+    const int t = elapsedSeconds(*record);
+    if (m_open && (record->mode != m_current.mode || t < m_lastT))
+        close();
+    if (!m_open) {
+        m_current = InsulationTest();
+        m_current.index = m_tests.size() + 1;
+        m_current.mode = record->mode;
+        m_current.start = record->dateTime;
+        m_open = true;
+    }
+    addRecord(m_current, *record, t);
+    m_lastT = t;
+}
+
+QVector<InsulationTest> TestSegmenter::finish()
+{
+    close();
+    QVector<InsulationTest> tests;
+    tests.swap(m_tests);
+    m_current = InsulationTest();
+    m_lastT = 0;
+    return tests;
+}
+
 QVector<InsulationTest> TestSegmenter::split(const QVector<QSharedPointer<DMMData>> &records)
 {
-    QVector<InsulationTest> tests;
-    InsulationTest current;
-    bool open = false;
-    int lastT = 0;
-    auto close = [&] {
-        if (open)
-            tests.append(current);
-        open = false;
-    };
-    for (const auto &record : records) {
-        if (!record || !record->testing || !isTestMode(record->mode)) {
-            close();
-            continue;
-        }
-        const int t = elapsedSeconds(*record);
-        if (open && (record->mode != current.mode || t < lastT))
-            close();
-        if (!open) {
-            current = InsulationTest();
-            current.index = tests.size() + 1;
-            current.mode = record->mode;
-            current.start = record->dateTime;
-            open = true;
-        }
-        addRecord(current, *record, t);
-        lastT = t;
-    }
-    close();
-    return tests;
+    TestSegmenter segmenter;
+    for (const auto &record : records)
+        segmenter.add(record.data());
+    return segmenter.finish();
 }

@@ -250,14 +250,17 @@ private Q_SLOTS:
         QCOMPARE(text.count("\nraw "), frames);
     }
 
-    // Frames the store says a session has but cannot give back: replay and capture-scenario
-    // fail and say so rather than print or write what they got.
+    // Frames the store says a session has but cannot give back: replay, capture-scenario
+    // and report fail and say so rather than print or write what they got.
     void unreadableFramesFail_data()
     {
         QTest::addColumn<QStringList>("command");
         QTest::newRow("replay") << QStringList{QStringLiteral("replay"), QStringLiteral("last")};
         QTest::newRow("capture-scenario") << QStringList{QStringLiteral("capture-scenario"), QStringLiteral("last"),
                                                          QStringLiteral("--output"), path(QStringLiteral("lost.scn"))};
+        // The two readings left still make a test: a report of it would be a report of
+        // half the test.
+        QTest::newRow("report") << QStringList{QStringLiteral("report"), QStringLiteral("last"), QStringLiteral("--json")};
     }
     void unreadableFramesFail()
     {
@@ -265,7 +268,11 @@ private Q_SLOTS:
         const QString db = path(QStringLiteral("lost-frames.sqlite"));
         QFile::remove(db);
         const QString file = writeScenario(QStringLiteral("five.scn"),
-            QStringLiteral("repeat 5\nlive RES res=0.52 testing=1\nend\n"));
+            QStringLiteral("live IR vset=500 vout=498 res=25.0GΩ lc=20.0nA testing=1 irTime=00:01\n"
+                           "live IR vset=500 vout=499 res=25.1GΩ lc=19.9nA testing=1 irTime=00:02\n"
+                           "live IR vset=500 vout=500 res=25.2GΩ lc=19.8nA testing=1 irTime=00:03\n"
+                           "live IR vset=500 vout=500 res=25.3GΩ lc=19.7nA testing=1 irTime=00:04\n"
+                           "live IR vset=500 vout=500 res=25.4GΩ lc=19.6nA testing=1 irTime=00:05\n"));
         const QStringList withLostDb{QStringLiteral("--database"), db};
         QCOMPARE(cli(QStringList{QStringLiteral("--scenario"), file} + withLostDb
                      + QStringList{QStringLiteral("record"), QStringLiteral("--samples"), QStringLiteral("5")}).code, 0);
