@@ -19,6 +19,7 @@
 #include "DataModelStoredVOLT.h"
 #include "DataModelTime.h"
 #include "DataModelVOLT.h"
+#include "TestSegmenter.h"
 
 namespace {
 
@@ -114,18 +115,50 @@ void ModelSet::clear()
         model->clear();
 }
 
-QVector<QSharedPointer<DMMData>> ModelSet::testReadings() const
+QVector<InsulationTest> ModelSet::tests() const
 {
-    QVector<QSharedPointer<DMMData>> records;
-    for (DMMData::DataMode mode : {DMMData::dmIR, DMMData::dmTime, DMMData::dmPI, DMMData::dmDAR}) {
-        if (DataModel *model = live(mode)) {
-            for (const QSharedPointer<DMMData> &record : model->getData())
-                records.append(record);
+    // The rows of the four tables in the order they arrived, as places of 16 bytes: the
+    // records themselves are hundreds of bytes each, and a table may hold millions.
+    struct Place
+    {
+        qint64 ms;
+        int table;
+        int row;
+    };
+    constexpr int Chunk = 4096;
+    const QList<DataModel *> tables{live(DMMData::dmIR), live(DMMData::dmTime), live(DMMData::dmPI),
+                                    live(DMMData::dmDAR)};
+    std::vector<Place> places;
+    for (int t = 0; t < tables.size(); ++t) {
+        DataModel *model = tables.at(t);
+        for (int first = 0; model && first < model->rowCount(); first += Chunk) {
+            const QVector<QSharedPointer<DMMData>> chunk = model->records(first, Chunk);
+            for (int i = 0; i < chunk.size(); ++i) {
+                if (chunk.at(i))
+                    places.push_back({chunk.at(i)->dateTime.toMSecsSinceEpoch(), t, first + i});
+            }
         }
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const QSharedPointer<DMMData> &a, const QSharedPointer<DMMData> &b) {
-                         return a->dateTime < b->dateTime;
-                     });
-    return records;
+    // Stable: readings of the same moment keep the tables' order, and each table its own.
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place &a, const Place &b) { return a.ms < b.ms; });
+
+    // Each table is read again a chunk at a time as the places reach its rows.
+    struct Window
+    {
+        int first = -1;
+        QVector<QSharedPointer<DMMData>> records;
+    };
+    QVector<Window> windows(tables.size());
+    TestSegmenter segmenter;
+    for (const Place &place : places) {
+        Window &window = windows[place.table];
+        if (window.first < 0 || place.row < window.first
+            || place.row >= window.first + window.records.size()) {
+            window.first = place.row;
+            window.records = tables.at(place.table)->records(place.row, Chunk);
+        }
+        segmenter.add(window.records.value(place.row - window.first).data());
+    }
+    return segmenter.finish();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct Column;
+struct InsulationTest;
 class ChartSeries;
 class DataModel;
 class RecordSource;
@@ -39,9 +40,9 @@ public:
     void breakLiveLines();
     // Every model emptied, and with it its series.
     void clear();
-    // The live readings of the four test modes in the order they arrived, so that a change
-    // of mode ends a test: what a test report is made of.
-    QVector<QSharedPointer<DMMData>> testReadings() const;
+    // The tests in the live readings of the four test modes, taken in the order they
+    // arrived, so that a change of mode ends a test: what a test report is made of.
+    QVector<InsulationTest> tests() const;
 
 private:
     QList<QList<Column *>> m_columns;

@@ -40,7 +40,12 @@ QString colouredResult(const QString &text, bool pass, bool fail)
 } // namespace
 
 ReportDialog::ReportDialog(const QVector<QSharedPointer<DMMData>> &records, QWidget *parent)
-    : QDialog(parent), m_tests(TestSegmenter::split(records))
+    : ReportDialog(TestSegmenter::split(records), parent)
+{
+}
+
+ReportDialog::ReportDialog(const QVector<InsulationTest> &tests, QWidget *parent)
+    : QDialog(parent), m_tests(tests)
 {
     setWindowTitle(tr("Insulation test report"));
     auto *layout = new QVBoxLayout(this);

@@ -21,6 +21,7 @@ class ReportDialog : public QDialog
     Q_OBJECT
 public:
     explicit ReportDialog(const QVector<QSharedPointer<DMMData>> &records, QWidget *parent = nullptr);
+    explicit ReportDialog(const QVector<InsulationTest> &tests, QWidget *parent = nullptr);
 
     // Named in the PDF's header: the instrument the session came from.
     void setInstrument(const QString &instrument) { m_instrument = instrument; }

@@ -257,7 +257,7 @@ void TemplateWindow::on_actionStart_triggered()
 
 void TemplateWindow::on_actionReport_triggered()
 {
-    ReportDialog dialog(m_modelSet->testReadings(), this);
+    ReportDialog dialog(m_modelSet->tests(), this);
     dialog.setInstrument(m_link->lastOpened());
     if (m_store->reportedSession() >= 0)
         dialog.setStore(m_store->store(), m_store->reportedSession());
