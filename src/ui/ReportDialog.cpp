@@ -178,12 +178,21 @@ void ReportDialog::remember() const
     s.setValue(QString::fromLatin1(OptionKeys::ReportWinding), ReportOptions::windingKey(o.winding));
 }
 
+void ReportDialog::showFigures(const QString &text)
+{
+    m_figures->setText(text);
+    // The dialog takes the height of its wrapped text at a width the label may not get:
+    // without this the last lines of the note went under the buttons. The label is never
+    // narrower than its minimum width, so this height holds them at any width.
+    m_figures->setMinimumHeight(m_figures->heightForWidth(m_figures->minimumWidth()));
+}
+
 void ReportDialog::refresh()
 {
     const int row = m_testBox->currentIndex();
     if (row < 0 || row >= m_tests.size()) {
-        m_figures->setText(tr("The session on show holds no insulation test: start an IR, Time, "
-                              "PI or DAR test and try again."));
+        showFigures(tr("The session on show holds no insulation test: start an IR, Time, "
+                       "PI or DAR test and try again."));
         return;
     }
     const InsulationTest &test = m_tests.at(row);
@@ -229,7 +238,7 @@ void ReportDialog::refresh()
                      colouredResult(ReportFormat::overall(f.overall), f.overall == TestFigures::Overall::Pass,
                                     f.overall == TestFigures::Overall::Fail));
     html += QStringLiteral("<p><small>%1</small></p>").arg(ReportPdf::minimumsNote().toHtmlEscaped());
-    m_figures->setText(html);
+    showFigures(html);
 }
 
 bool ReportDialog::savePdf(const QString &path, QString *error)

@@ -54,6 +54,7 @@ private:
     void load();
     void remember() const;
     void refresh();
+    void showFigures(const QString &text);
     void askAndSave();
 
     QVector<InsulationTest> m_tests;

@@ -4,6 +4,8 @@
 #include "SessionStore.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -28,6 +30,7 @@ private slots:
     void savesPdf();
     void savedPdfShowsEarlierTests();
     void sessionWithoutTest();
+    void figuresNotCutOff();
 
 private:
     QString m_oldDir;
@@ -181,4 +184,31 @@ void TestReportDialog::sessionWithoutTest()
 }
 
 QTEST_MAIN(TestReportDialog)
+// Shown at the size it asks for, the figures and the note under them have the height
+// their wrapped lines need, and the buttons sit below them.
+void TestReportDialog::figuresNotCutOff()
+{
+    for (const QVector<QSharedPointer<DMMData>> &records : {session(), QVector<QSharedPointer<DMMData>>{}}) {
+        ReportDialog dialog(records);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLabel *figures = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (label->wordWrap())
+                figures = label;
+        }
+        QVERIFY(figures);
+        const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        for (int test = 0; test < qMax(1, dialog.testCount()); ++test) {
+            dialog.selectTest(test);
+            dialog.adjustSize();
+            QCoreApplication::processEvents();
+            QVERIFY2(figures->height() >= figures->heightForWidth(figures->width()),
+                     qPrintable(QStringLiteral("%1 px for text of %2 px").arg(figures->height())
+                                    .arg(figures->heightForWidth(figures->width()))));
+            QVERIFY(figures->geometry().bottom() < buttons->geometry().top());
+        }
+    }
+}
+
 #include "tst_report_dialog.moc"
